@@ -1,0 +1,24 @@
+#pragma once
+// The one place where bytes become Unicode and back. Files stay Windows-1253
+// bytes everywhere else; widgets get UTF-8.
+
+#include <string>
+#include <string_view>
+
+namespace quon {
+
+// Windows-1253 bytes to UTF-8 for showing. The bytes that code page leaves
+// undefined map to the Unicode character of the same number, so that
+// utf8ToWin1253 gives them back unchanged.
+std::string win1253ToUtf8(std::string_view bytes);
+
+// UTF-8 to Windows-1253; a character the code page lacks becomes "?".
+std::string utf8ToWin1253(std::string_view text);
+
+// The whole byte range from Windows-1253 to DOS Greek (code page 737), one
+// byte for one byte, as the Windows OEM conversion of a Greek system does; a
+// character code page 737 lacks becomes "?". Not the 63-letter converter of
+// the signing engine.
+std::string win1253ToCp737(std::string_view bytes);
+
+}  // namespace quon

@@ -1,0 +1,70 @@
+#include "common/paths.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "common/number_text.h"
+#include "common/wildcard.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+std::optional<fs::path>& appFolderOverride() {
+    static std::optional<fs::path> folder;
+    return folder;
+}
+}  // namespace
+
+fs::path appFolder() {
+    if (appFolderOverride()) return *appFolderOverride();
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec);
+    return exe.parent_path();
+}
+
+void setAppFolder(const fs::path& folder) { appFolderOverride() = folder; }
+
+fs::path driveRoot() {
+    if (const char* drive = std::getenv("QUON_DRIVE"); drive && *drive) return fs::path(drive);
+    std::error_code ec;
+    return fs::current_path(ec);
+}
+
+fs::path resolveRelative(const fs::path& name) {
+    if (name.is_absolute()) return name;
+    std::error_code ec;
+    return fs::current_path(ec) / name;
+}
+
+std::optional<fs::path> findAnyCase(const fs::path& folder, std::string_view name) {
+    std::error_code ec;
+    fs::path exact = folder / fs::path(name);
+    if (fs::exists(exact, ec)) return exact;
+    std::string wanted = lowerAscii(name);
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (lowerAscii(it->path().filename().string()) == wanted) return it->path();
+    }
+    return std::nullopt;
+}
+
+fs::path cutAtFirstDot(const fs::path& path) {
+    std::string name = path.filename().string();
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return path;
+    return path.parent_path() / name.substr(0, dot);
+}
+
+Status makeSurePathExists(std::string_view path) {
+    std::size_t lastSeparator = path.rfind('/');
+    if (lastSeparator == std::string_view::npos || lastSeparator == 0) return success();
+    fs::path folder(std::string(path.substr(0, lastSeparator)));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Status::failure(folder.string() + ": " + ec.message());
+    return success();
+}
+
+}  // namespace quon

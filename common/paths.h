@@ -1,0 +1,39 @@
+#pragma once
+// Where things are. The programs and their settings files live together in
+// one folder (the App folder); paths the system writes "from the root of the
+// drive" start at the drive root; plain names resolve against the current
+// folder.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace quon {
+
+// The folder of the running executable.
+std::filesystem::path appFolder();
+// Tests and tools that host the core outside the install folder set it here.
+void setAppFolder(const std::filesystem::path& folder);
+
+// The current folder, or the folder named by the environment variable QUON_DRIVE.
+std::filesystem::path driveRoot();
+
+// A relative name against the current folder; an absolute one unchanged.
+std::filesystem::path resolveRelative(const std::filesystem::path& name);
+
+// The file `name` in `folder`; when that exact spelling is absent, a file whose
+// name differs only in letter case. Nothing when neither exists.
+std::optional<std::filesystem::path> findAnyCase(const std::filesystem::path& folder, std::string_view name);
+
+// The path with its file name cut before the first "." of the name (never in
+// the folder part): "/a.b/inv.txt" -> "/a.b/inv".
+std::filesystem::path cutAtFirstDot(const std::filesystem::path& path);
+
+// Creates every folder up to the last separator of `path` (a path ending in
+// "/" names a folder; otherwise the last part is a file name and is not made).
+Status makeSurePathExists(std::string_view path);
+
+}  // namespace quon

@@ -1,0 +1,37 @@
+#include "common/prompter.h"
+
+#include <cstdio>
+
+namespace quon {
+
+namespace {
+const char* iconWord(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information: return "info";
+    case MsgIcon::Warning: return "warning";
+    case MsgIcon::Error: return "error";
+    case MsgIcon::Question: return "question";
+    case MsgIcon::None: break;
+    }
+    return "message";
+}
+
+void report(const std::string& title, const char* kind, const std::string& text) {
+    std::fprintf(stderr, "%s%s%s: %s\n", title.c_str(), title.empty() ? "" : " ", kind, text.c_str());
+}
+}  // namespace
+
+void NonInteractivePrompter::message(const Message& m) { report(m.title, iconWord(m.icon), m.text); }
+
+Answer NonInteractivePrompter::question(const Question& q) {
+    Answer a = q.unattendedAnswer.value_or(q.defaultButton);
+    report(q.title, iconWord(q.icon), q.text + (a == Answer::Ok ? " -> OK" : " -> Cancel"));
+    return a;
+}
+
+std::optional<std::string> NonInteractivePrompter::input(const InputRequest& r) {
+    report(r.title, "input", r.prompt + " -> Cancel");
+    return std::nullopt;
+}
+
+}  // namespace quon

@@ -1,0 +1,57 @@
+#pragma once
+// The questions and messages a program puts to its user. Core code asks
+// through this interface; the Qt windows show dialogs, a program without a
+// display answers on its own (NonInteractivePrompter), and tests script it.
+// Texts are UTF-8.
+
+#include <optional>
+#include <string>
+
+namespace quon {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel };
+
+struct Message {
+    std::string text;
+    MsgIcon icon = MsgIcon::None;
+    std::string title;
+};
+
+struct Question {
+    std::string text;
+    MsgIcon icon = MsgIcon::Question;
+    std::string title;
+    Answer defaultButton = Answer::Ok;
+    // What a program with nobody at the screen answers. Unset means the
+    // default button; set it where the default would throw work away.
+    std::optional<Answer> unattendedAnswer;
+};
+
+struct InputRequest {
+    std::string prompt;
+    std::string title;
+    std::string defaultText;
+};
+
+class IPrompter {
+public:
+    virtual ~IPrompter() = default;
+    virtual void message(const Message& m) = 0;
+    // An OK/Cancel question.
+    virtual Answer question(const Question& q) = 0;
+    // The text entered, or nothing on Cancel.
+    virtual std::optional<std::string> input(const InputRequest& r) = 0;
+};
+
+// For a program nobody watches (no display, or a caller on the command line):
+// messages go to stderr, questions get the answer that destroys nothing,
+// input boxes are cancelled. It never waits.
+class NonInteractivePrompter final : public IPrompter {
+public:
+    void message(const Message& m) override;
+    Answer question(const Question& q) override;
+    std::optional<std::string> input(const InputRequest& r) override;
+};
+
+}  // namespace quon

@@ -1,0 +1,96 @@
+#include "common/settings/cls_prop.h"
+
+#include <cstdio>
+
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { Truth, Text, MultiLine };
+
+struct Field {
+    const char* key;
+    Kind kind;
+    bool clsProp::*truth;
+    std::string clsProp::*text;
+};
+
+// In the order the file is written and searched.
+const Field kFields[] = {
+    {"[eMailSend]", Kind::Truth, &clsProp::eMailSend, nullptr},
+    {"[taxConnect]", Kind::Truth, &clsProp::sendTaxFiles, nullptr},
+    {"[eMailSelString]", Kind::Text, nullptr, &clsProp::eMailSelString},
+    {"[eMailTitle]", Kind::Text, nullptr, &clsProp::eMailTitle},
+    {"[eMailMessage]", Kind::MultiLine, nullptr, &clsProp::eMailMessage},
+    {"[taxEKeep]", Kind::Truth, &clsProp::createTaxFiles, nullptr},
+    {"[webServer]", Kind::MultiLine, nullptr, &clsProp::webServer},
+    {"[delimiter]", Kind::Text, nullptr, &clsProp::sDelimiter},
+    {"[QR Server]", Kind::MultiLine, nullptr, &clsProp::QRServer},
+};
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+clsProp& sharedProp() {
+    static clsProp prop;
+    return prop;
+}
+
+}  // namespace
+
+clsProp loadParam2(const fs::path& folder) {
+    clsProp prop;
+    auto lines = readLines(folder / kParam2FileName);
+    if (!lines) return prop;
+    for (const std::string& line : *lines) {
+        for (const Field& f : kFields) {
+            std::size_t at = line.find(f.key);
+            if (at == std::string::npos) continue;
+            // The one character after the key, normally "=", is skipped whatever it is.
+            std::size_t valueStart = at + std::char_traits<char>::length(f.key) + 1;
+            std::string value = valueStart < line.size() ? line.substr(valueStart) : std::string();
+            switch (f.kind) {
+            case Kind::Truth:
+                if (auto truth = parseTruth(value)) prop.*f.truth = *truth;
+                break;
+            case Kind::Text: prop.*f.text = value; break;
+            case Kind::MultiLine: prop.*f.text = replaceAll(value, "~", "\r\n"); break;
+            }
+        }
+    }
+    return prop;
+}
+
+bool saveParam2(const fs::path& folder, const clsProp& prop) {
+    std::vector<std::string> lines;
+    for (const Field& f : kFields) {
+        std::string value;
+        switch (f.kind) {
+        case Kind::Truth: value = truthWord(prop.*f.truth); break;
+        case Kind::Text: value = prop.*f.text; break;
+        // A line break can only be stored as "~": written raw it would cut the line.
+        case Kind::MultiLine: value = replaceAll(prop.*f.text, "\r\n", "~"); break;
+        }
+        lines.push_back(f.key + std::string("=") + value);
+    }
+    return replaceFile(folder / kParam2TempName, joinCrLf(lines)).ok();
+}
+
+bool installParam2(const fs::path& folder) {
+    // A rename replaces the old file in one step, so no moment exists in which
+    // Param2.ini is missing or half copied.
+    return std::rename((folder / kParam2TempName).c_str(), (folder / kParam2FileName).c_str()) == 0;
+}
+
+const clsProp& GetProp() { return sharedProp(); }
+
+void SetProp(clsProp prop) { sharedProp() = std::move(prop); }
+
+}  // namespace quon

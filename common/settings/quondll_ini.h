@@ -1,0 +1,21 @@
+#pragma once
+// The folder line of the device component's settings file quondll.ini: the
+// folder where the device's signature files are kept.
+
+#include <filesystem>
+#include <string>
+
+#include "common/result.h"
+
+namespace quon {
+
+inline constexpr const char* kQuondllIniName = "quondll.ini";
+
+// The first line, trimmed; when it is a section header ("[" in it), the
+// second line, trimmed.
+Result<std::string> readSignatureFolderLine(const std::filesystem::path& iniPath);
+
+// Rewrites the whole file with the folder as its only line.
+Status writeSignatureFolderLine(const std::filesystem::path& iniPath, const std::string& folder);
+
+}  // namespace quon

@@ -1,0 +1,149 @@
+#include "common/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string describe(const fs::path& path, int err) {
+    return path.string() + ": " + std::strerror(err);
+}
+
+// Writes all bytes to an open descriptor, retrying short writes.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+Status writeWithFlags(const fs::path& path, std::string_view bytes, int flags) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::failure(describe(path, errno));
+    bool ok = writeAll(fd, bytes);
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) return Status::failure(describe(path, err));
+    return success();
+}
+
+}  // namespace
+
+Result<std::string> readFile(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Result<std::string>::failure(describe(path, errno));
+    std::string content;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
+    bool failed = std::ferror(f) != 0;
+    int err = errno;
+    std::fclose(f);
+    if (failed) return Result<std::string>::failure(describe(path, err));
+    return content;
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+    auto content = readFile(path);
+    return content ? std::move(content).value() : std::string();
+}
+
+std::vector<std::string> splitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+Result<std::vector<std::string>> readLines(const fs::path& path) {
+    auto content = readFile(path);
+    if (!content) return Result<std::vector<std::string>>::failure(content.error());
+    return splitLines(*content);
+}
+
+std::string joinCrLf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += line;
+        out += kCrLf;
+    }
+    return out;
+}
+
+Status writeFile(const fs::path& path, std::string_view bytes) {
+    return writeWithFlags(path, bytes, O_TRUNC);
+}
+
+Status appendFile(const fs::path& path, std::string_view bytes) {
+    return writeWithFlags(path, bytes, O_APPEND);
+}
+
+Status replaceFile(const fs::path& path, std::string_view bytes) {
+    fs::path temp = path;
+    temp += ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::failure(describe(temp, errno));
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Status::failure(describe(path, err));
+    }
+    // Make the rename itself durable.
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return success();
+}
+
+PieceReader::PieceReader(const fs::path& path, std::size_t pieceSize)
+    : file_(std::fopen(path.c_str(), "rb")), pieceSize_(pieceSize == 0 ? 1 : pieceSize) {
+    if (!file_) error_ = describe(path, errno);
+}
+
+PieceReader::~PieceReader() {
+    if (file_) std::fclose(file_);
+}
+
+bool PieceReader::next(std::string& piece) {
+    piece.clear();
+    if (!file_) return false;
+    piece.resize(pieceSize_);
+    std::size_t n = std::fread(piece.data(), 1, pieceSize_, file_);
+    piece.resize(n);
+    if (n == 0 && std::ferror(file_)) error_ = std::strerror(errno);
+    return n > 0;
+}
+
+}  // namespace quon

@@ -1,0 +1,62 @@
+#pragma once
+// Byte-exact text files. Documents, settings and result files are Windows-1253
+// bytes with CR LF line ends; nothing here decodes or re-encodes them.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+namespace quon {
+
+// Large files are handled in pieces of this many bytes, never whole.
+inline constexpr std::size_t kPieceSize = 499'999;
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// The whole content, or an error naming the file.
+Result<std::string> readFile(const std::filesystem::path& path);
+
+// The whole content, or an empty text when the file is missing or unreadable.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// Splits at CR LF; a lone CR or a lone LF also ends a line, as the platform's
+// line input does. A final line end does not add an empty line.
+std::vector<std::string> splitLines(std::string_view bytes);
+
+Result<std::vector<std::string>> readLines(const std::filesystem::path& path);
+
+// Every line followed by CR LF.
+std::string joinCrLf(const std::vector<std::string>& lines);
+
+// Creates the file anew with exactly these bytes.
+Status writeFile(const std::filesystem::path& path, std::string_view bytes);
+Status appendFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes to a temporary file beside `path`, flushes it to disk and renames it
+// over `path`: a reader sees the old file or the new one, never half of one.
+Status replaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a file in pieces of at most `pieceSize` bytes.
+class PieceReader {
+public:
+    explicit PieceReader(const std::filesystem::path& path, std::size_t pieceSize = kPieceSize);
+    ~PieceReader();
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    // False at the end of the file or on a read error (see error()).
+    bool next(std::string& piece);
+    const std::string& error() const { return error_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::size_t pieceSize_;
+    std::string error_;
+};
+
+}  // namespace quon

@@ -1,0 +1,37 @@
+#include "common/codec.h"
+
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+TEST(Codec, Windows1253ShowsAsUtf8AndComesBackByteForByte) {
+    EXPECT_EQ(win1253ToUtf8("\xC1\xE1\xF2 A"), "Αας A");
+    EXPECT_EQ(utf8ToWin1253("Αας A"), "\xC1\xE1\xF2 A");
+    EXPECT_EQ(win1253ToUtf8("\x80"), "€");
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(utf8ToWin1253(win1253ToUtf8(all)), all) << "undefined bytes too";
+}
+
+TEST(Codec, Utf8WithoutAWindowsFormBecomesQuestionMarks) {
+    EXPECT_EQ(utf8ToWin1253("中a"), "?a");
+    EXPECT_EQ(utf8ToWin1253("\xFF\xC3"), "??") << "broken UTF-8";
+}
+
+TEST(Codec, WholeRangeToCodePage737) {
+    struct Case { const char* win; const char* dos; };
+    const Case cases[] = {
+        {"\xC1\xE1\xF2", "\x80\x98\xAA"},  // Α α ς
+        {"\xDA\xFA", "\xF4\xE4"},          // Ϊ ϊ: converted here, unlike the 63-letter converter
+        {"abc 123\r\n", "abc 123\r\n"},
+        {"\x80", "?"},                     // € has no DOS Greek form
+    };
+    for (const auto& c : cases) EXPECT_EQ(win1253ToCp737(c.win), c.dos);
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+    EXPECT_EQ(win1253ToCp737(all).size(), 256u);
+}
+
+}  // namespace
+}  // namespace quon

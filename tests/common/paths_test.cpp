@@ -1,0 +1,53 @@
+#include "common/paths.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using quon::testing::TempDir;
+
+TEST(Paths, AppFolderIsTheExecutablesFolder) {
+    EXPECT_EQ(appFolder(), fs::read_symlink("/proc/self/exe").parent_path());
+}
+
+TEST(Paths, DriveRootIsTheCurrentFolderOrQuonDrive) {
+    ::unsetenv("QUON_DRIVE");
+    EXPECT_EQ(driveRoot(), fs::current_path());
+    ::setenv("QUON_DRIVE", "/srv/pos", 1);
+    EXPECT_EQ(driveRoot(), fs::path("/srv/pos"));
+    ::unsetenv("QUON_DRIVE");
+    EXPECT_EQ(resolveRelative("Result"), fs::current_path() / "Result");
+    EXPECT_EQ(resolveRelative("/abs/Result"), fs::path("/abs/Result"));
+}
+
+TEST(Paths, CutAtFirstDotOnlyInTheName) {
+    EXPECT_EQ(cutAtFirstDot("/home/pos/.local/out/inv.txt"), fs::path("/home/pos/.local/out/inv"));
+    EXPECT_EQ(cutAtFirstDot("/a.b/inv.tar.gz"), fs::path("/a.b/inv"));
+    EXPECT_EQ(cutAtFirstDot("/a.b/inv"), fs::path("/a.b/inv"));
+}
+
+TEST(Paths, FindAnyCasePrefersTheExactName) {
+    TempDir dir;
+    dir.write("Header.box", "1");
+    EXPECT_EQ(findAnyCase(dir.path(), "Header.box"), dir / "Header.box");
+    EXPECT_EQ(findAnyCase(dir.path(), "Header.Box"), dir / "Header.box");
+    EXPECT_EQ(findAnyCase(dir.path(), "missing"), std::nullopt);
+}
+
+TEST(Paths, MakeSurePathExistsStopsAtTheLastSeparator) {
+    TempDir dir;
+    ASSERT_TRUE(makeSurePathExists((dir / "a/b/c/").string()).ok());
+    EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+    ASSERT_TRUE(makeSurePathExists((dir / "x/y/file.zip").string()).ok());
+    EXPECT_TRUE(fs::is_directory(dir / "x/y"));
+    EXPECT_FALSE(fs::exists(dir / "x/y/file.zip"));
+    dir.write("plain", "");
+    EXPECT_FALSE(makeSurePathExists((dir / "plain/sub/").string()).ok());
+}
+
+}  // namespace
+}  // namespace quon

@@ -1,0 +1,118 @@
+#include "common/settings/param_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace quon {
+namespace {
+using quon::testing::TempDir;
+
+DriverParams read(const std::string& content, Status* status = nullptr) {
+    TempDir dir;
+    dir.write("Param.ini", content);
+    DriverParams p;
+    Status s = ReadParamFile(dir / "Param.ini", p);
+    if (status) *status = s;
+    else EXPECT_TRUE(s.ok()) << s.error();
+    return p;
+}
+
+TEST(ParamFile, ReadingRule) {
+    DriverParams p = read(
+        "  com1  \r\n"
+        "Sup1\r\n"            // keys are case-sensitive: ignored
+        "sup1\r\n"
+        "AutoStart\r\n"       // the flag line in any case
+        "IdTfirst\r\n"
+        "IdTsecond shop\r\n"  // the later line wins
+        "FSx   suffix  \r\n"
+        "AJETrue\r\n"         // AJE is read as a truth value
+        "SIN2.7\r\n"          // fraction dropped
+        "Sst02\r\n"
+        "PrNWIPLaser;LPT0\r\n"
+        "garbage line\r\n"
+        "\r\n");
+    EXPECT_EQ(p.com, "1");
+    EXPECT_TRUE(p.sup);
+    EXPECT_TRUE(p.autostart);
+    EXPECT_EQ(p.IdT, "second shop");
+    EXPECT_EQ(p.FSx, "suffix");
+    EXPECT_TRUE(p.AJE);
+    EXPECT_EQ(p.SIN, 2);
+    EXPECT_EQ(p.Sst, "02");
+    EXPECT_EQ(numericValue(p.Sst), 2);
+    EXPECT_EQ(p.PrN, "WIPLaser;LPT0");
+}
+
+TEST(ParamFile, FtpKeysCountOnlyAfterAnFtpSource) {
+    DriverParams before = read("FTP1\r\nFTI30\r\nfinftp:host/in\r\n");
+    EXPECT_FALSE(before.FTP);
+    EXPECT_EQ(before.FTI, "");
+    DriverParams after = read("finC:/in/*.txt;Ftp:host/in\r\nFTP1\r\nFTI30\r\n");
+    EXPECT_TRUE(after.FTP);
+    EXPECT_EQ(after.FTI, "30");
+    DriverParams none = read("fin/in/*.txt\r\nFTP1\r\nFTIxx\r\n");
+    EXPECT_FALSE(none.FTP) << "ignored lines are not even checked";
+}
+
+TEST(ParamFile, ANonNumberFlagFailsAtItsLineKeepingWhatCameBefore) {
+    for (const char* bad : {"dosyes", "SINtwo", "Glo", "AJEmaybe", "Sstxx"}) {
+        Status status = success();
+        DriverParams p = read(std::string("IdTkept\r\n") + bad + "\r\nsup1\r\n", &status);
+        ASSERT_FALSE(status.ok()) << bad;
+        EXPECT_NE(status.error().find("line 2"), std::string::npos) << status.error();
+        EXPECT_EQ(p.IdT, "kept");
+        EXPECT_FALSE(p.sup) << "the read stopped at the bad line";
+    }
+}
+
+TEST(ParamFile, BadFilesNeverCrashTheReader) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+    Status status = success();
+    read(binary, &status);  // may fail, must not crash
+    read(std::string(10 * 1024 * 1024, 'c'), &status);
+    EXPECT_TRUE(status.ok());
+    read("sup", &status);   // a truncated line
+    EXPECT_FALSE(status.ok());
+
+    DriverParams p;
+    TempDir dir;
+    EXPECT_FALSE(ReadParamFile(dir / "missing.ini", p).ok());
+}
+
+TEST(ParamFile, WritesInItsFixedOrderAndReadsBack) {
+    TempDir dir;
+    DriverParams p = DriverParams::windowDefaults();
+    p.fin = "/pos/out/*.txt";
+    p.PrN = "WIRLaser";
+    p.sup = p.Glo = p.BuD = true;
+    p.IdT = "\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1";  // Windows-1253 bytes pass unchanged
+    p.SIN = 1;
+    p.FTP = true;    // no FTP source: written as 0
+    p.FTI = "30";    // no FTP source: written as 5
+    ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok());
+    EXPECT_EQ(dir.read("Param.ini"),
+              "comcom1\r\nfin/pos/out/*.txt\r\nsup1\r\ndos0\r\nAJE0\r\nFSx\r\nGlo1\r\nElo0\r\nSst00\r\nSen00\r\n"
+              "PrNWIRLaser\r\nUpr0\r\nIdT\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1\r\nSep\r\n4370\r\nBuP\r\nBuZ0\r\nBuD1\r\n"
+              "SiF\r\nSIN1\r\nFTP0\r\nFTI5\r\n");
+
+    p.autostart = true;
+    p.fin = "FTP:host/in";
+    ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok());
+    std::string text = dir.read("Param.ini");
+    EXPECT_NE(text.find("Glo1\r\nautostart\r\nElo0"), std::string::npos);
+    EXPECT_NE(text.find("FTP1\r\nFTI30\r\n"), std::string::npos);
+
+    DriverParams back;
+    ASSERT_TRUE(ReadParamFile(dir / "Param.ini", back).ok());
+    EXPECT_EQ(back.fin, p.fin);
+    EXPECT_EQ(back.IdT, p.IdT);
+    EXPECT_TRUE(back.autostart && back.sup && back.Glo && back.BuD && back.FTP);
+    EXPECT_EQ(back.SIN, 1);
+    EXPECT_EQ(back.FTI, "30");
+}
+
+}  // namespace
+}  // namespace quon
