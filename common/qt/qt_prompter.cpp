@@ -1,0 +1,61 @@
+#include "common/qt/qt_prompter.h"
+
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <cstdlib>
+
+namespace quon {
+
+namespace {
+
+// Texts use CR, or CR LF, between lines as the system always wrote them.
+QString shown(const std::string& utf8) {
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void QtPrompter::message(const Message& m) {
+    QMessageBox box(qtIcon(m.icon), shown(m.title), shown(m.text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+Answer QtPrompter::question(const Question& q) {
+    QMessageBox box(qtIcon(q.icon), shown(q.title), shown(q.text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(q.defaultButton == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+std::optional<std::string> QtPrompter::input(const InputRequest& r) {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent_, shown(r.title), shown(r.prompt), QLineEdit::Normal,
+                                         shown(r.defaultText), &ok);
+    if (!ok) return std::nullopt;
+    QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+bool runsWithoutDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    if (!platform.isEmpty()) return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return !(x11 && *x11) && !(wayland && *wayland);
+}
+
+}  // namespace quon

@@ -1,0 +1,29 @@
+#pragma once
+// The prompter of a program with a display: Qt message boxes, OK/Cancel
+// questions and input boxes.
+
+#include <QWidget>
+#include <QPointer>
+
+#include "common/prompter.h"
+
+namespace quon {
+
+class QtPrompter final : public IPrompter {
+public:
+    explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void message(const Message& m) override;
+    Answer question(const Question& q) override;
+    std::optional<std::string> input(const InputRequest& r) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// True when the program runs where nobody can answer a dialog (no X11 or
+// Wayland display, or the offscreen platform).
+bool runsWithoutDisplay();
+
+}  // namespace quon

@@ -1,0 +1,64 @@
+#pragma once
+// The main window's public state: the device port and status, the serial
+// number, and the values of Param.ini that the signing engine, printing,
+// reports, reprint and backup read at every job.
+
+#include <filesystem>
+#include <string>
+
+#include "common/result.h"
+
+namespace quon {
+
+struct DriverState {
+    // The device port. A value of three characters or fewer is a bare port
+    // number and gets "com" in front ("1" -> "com1"); a longer one stays.
+    void setPort(const std::string& value);
+    const std::string& Port() const { return port_; }
+
+    // From Param.ini (texts are Windows-1253 bytes).
+    std::string FileIn;
+    bool SupressError_ = false;
+    bool Dos_ = false;
+    bool AbortJobOnError_ = false;
+    std::string FileNameSuffix_;
+    bool GetLogo_ = false;
+    bool Autostart_ = false;
+    bool Elot_ = false;
+    int SignStCh_ = 0;
+    int SignEndCh_ = 0;
+    std::string OutPrnNet_;
+    bool UsePr_ = false;
+    std::string IdTxt_;
+    std::string TxtSeperator_;
+    bool Cnv2437_ = false;
+    std::string BackupPath_;
+    bool BackupCreateWZ_ = false;
+    bool BackupCreateDel_ = false;
+    std::string SignFlag_;
+    bool FtpUse_ = false;
+    int FtpInterval_ = 0;
+    int SignLinesMode = 0;
+
+    // The device.
+    std::string SerialNumber_;  // from the last successful "a/"
+    std::string BoxFiles_;      // GetDllPath's second result
+    std::string StatBox;        // device status, UTF-8; "On-Line" lets device work run
+    std::string StatDll;        // driver status, UTF-8
+
+    bool onLine() const;
+
+private:
+    std::string port_;
+};
+
+// Which keys a reading of Param.ini takes: the start-up's first reading skips
+// the autostart line, SIN and SiF; its second adds the autostart line; every
+// activation takes them all.
+enum class ParamScope { FirstRead, SecondRead, Activation };
+
+// Reads Param.ini into the state by the file's reading rule. On a failure the
+// keys before the bad line are already taken, as the reading went.
+Status readParamsInto(DriverState& state, const std::filesystem::path& paramFile, ParamScope scope);
+
+}  // namespace quon

@@ -1,0 +1,82 @@
+#pragma once
+// The main window's logic: its start-up, its activation, the device search,
+// the tray events, the menu actions that start other programs, and leaving.
+// The Qt window FrmDrv forwards its events here and shows the state.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/device/ibox.h"
+#include "common/platform.h"
+#include "common/prompter.h"
+#include "driver/startup/driver_state.h"
+#include "driver/startup/main_window_view.h"
+#include "driver/startup/startup_flags.h"
+
+namespace quon {
+
+struct MainWindowDeps {
+    IPrompter& prompter;
+    IMainWindowView& view;
+    IPeerRegistry& peers;
+    IProcessRunner& runner;
+    IInstanceGuard& instance;
+    std::function<IBox*()> box;          // the program's device component (GetBox)
+    std::filesystem::path appFolder;     // Param.ini, the other programs
+    std::filesystem::path currentFolder; // Serial.Num
+    ISigningControl* signing = nullptr;  // the signing engine, once there is one
+};
+
+class MainWindowController {
+public:
+    enum class StartupEnd {
+        Ready,           // ran to its end: the window lives in the tray
+        Stopped,         // stopped early; the window stays open
+        Quit,            // the user chose to end the program
+        CommandMode,     // a command line takes over
+    };
+
+    MainWindowController(MainWindowDeps deps, StartupFlags& flags);
+
+    StartupEnd startUp();
+    // True when it showed the read error box.
+    bool activate();
+    // A click or key on the device status box, or RefreshConnection.
+    void searchDevice();
+    // The tray icon's mouse message: 515 double click, 516 right button.
+    void trayMessage(int message);
+    // The window is being unloaded.
+    void unload();
+
+    // Menu actions that start the device tool or the document-type manager.
+    void runHeaderLines();
+    void runDeviceClock();
+    void runPrePrintTexts();
+    void runTechnicianTest();
+    void runDocDesk();
+
+    DriverState& state() { return state_; }
+    const DriverState& state() const { return state_; }
+    const std::string& applicationTitle() const { return appTitle_; }
+    bool hideOnMinimize() const { return hideOnMinimize_; }
+
+private:
+    void checkTaxSettings();
+    // Sends a command with an empty last argument; true on error code 0.
+    bool send(const std::string& command, bool suppress, std::string* reply = nullptr, std::int16_t* err = nullptr);
+    void setStatBox(const std::string& utf8);
+    void setStatDll(const std::string& utf8);
+    void tookSerialNumber(const std::string& reply);
+    void startOtherQuon(const std::vector<std::string>& args);
+    void error(const std::string& text);
+    void warning(const std::string& text);
+
+    MainWindowDeps d_;
+    StartupFlags& flags_;
+    DriverState state_;
+    std::string appTitle_ = "QuonDriver";
+    bool hideOnMinimize_ = false;
+};
+
+}  // namespace quon

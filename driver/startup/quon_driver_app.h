@@ -1,0 +1,53 @@
+#pragma once
+// QuonDriver put together: the entry procedure, the main window and its
+// logic, with the program's platform parts. main() and the tests build it the
+// same way, only with different parts.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/device/ibox.h"
+#include "common/platform.h"
+#include "common/prompter.h"
+#include "driver/startup/frm_drv.h"
+#include "driver/startup/main_window_controller.h"
+
+namespace quon {
+
+struct AppEnvironment {
+    IPrompter& prompter;
+    std::function<IBox*()> box;
+    IPeerRegistry& peers;
+    IProcessRunner& runner;
+    IInstanceGuard& instance;
+    std::filesystem::path appFolder;
+    std::filesystem::path currentFolder;
+};
+
+class QuonDriverApp {
+public:
+    explicit QuonDriverApp(AppEnvironment env);
+    ~QuonDriverApp();
+
+    struct Started {
+        bool runEventLoop;  // a window lives on
+        int exitCode;       // when it does not
+    };
+    Started start(const std::string& rawCommandLine);
+
+    FrmDrv* window() const { return window_.get(); }
+    MainWindowController* controller() const { return controller_.get(); }
+    const StartupFlags& flags() const { return flags_; }
+
+private:
+    void wireMenus();
+
+    AppEnvironment env_;
+    StartupFlags flags_;
+    std::unique_ptr<FrmDrv> window_;
+    std::unique_ptr<MainWindowController> controller_;
+};
+
+}  // namespace quon

@@ -1,0 +1,48 @@
+#include "driver/startup/startup_module.h"
+
+#include <exception>
+
+#include "common/settings/cls_prop.h"
+#include "driver/startup/startup_texts.h"
+
+namespace quon {
+
+namespace {
+// The component answers GetDllPath; anything else means it cannot be used.
+bool componentUsable(const std::function<IBox*()>& box) {
+    try {
+        IBox* b = box();
+        if (!b) return false;
+        std::string dllDir, boxFiles;
+        b->GetDllPath(dllDir, boxFiles);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+}  // namespace
+
+MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const std::function<IBox*()>& box,
+                const std::filesystem::path& appFolder) {
+    SetProp(loadParam2(appFolder));
+    StartupFlags flags = parseCommandLine(rawCommandLine);
+    if (!componentUsable(box)) {
+        prompter.message({texts::kComponentUnusable, MsgIcon::Error, "QuonDriver"});
+        return {MainOutcome::End, flags};
+    }
+    // The window options and the passwords are not kept by this program yet.
+    flags.OptionsLoaded = false;
+    flags.SecurityOn = false;
+    return {flags.CommandLine.empty() ? MainOutcome::Interactive : MainOutcome::Command, flags};
+}
+
+std::string joinArguments(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+}  // namespace quon
