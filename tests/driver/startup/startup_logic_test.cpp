@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "driver/startup/driver_state.h"
+#include "driver/startup/menu_items.h"
+#include "driver/startup/startup_flags.h"
+#include "support/temp_dir.h"
+
+namespace quon {
+namespace {
+using quon::testing::TempDir;
+
+TEST(StartupFlags, SwitchLinesAndCommands) {
+    struct Case {
+        const char* raw;
+        bool given, skip, minimized, hidden;
+        const char* commandLine;
+    };
+    const Case cases[] = {
+        {"", false, false, false, false, ""},
+        {"-h", true, false, false, true, ""},
+        {"-c -s", true, true, true, false, ""},
+        {"/pos/out-c/inv.txt", true, true, false, false, ""},  // a path holding "-c" is a switch line
+        {"-H", true, false, false, false, "-H"},                // switches are case-sensitive
+        {"makezreport 1", true, false, false, false, "makezreport 1"},
+    };
+    for (const auto& c : cases) {
+        StartupFlags f = parseCommandLine(c.raw);
+        EXPECT_EQ(f.CommandGiven, c.given) << c.raw;
+        EXPECT_EQ(f.SkipBoxCheck, c.skip) << c.raw;
+        EXPECT_EQ(f.SignMinimized, c.minimized) << c.raw;
+        EXPECT_EQ(f.StartHidden, c.hidden) << c.raw;
+        EXPECT_EQ(f.CommandLine, c.commandLine) << c.raw;
+    }
+}
+
+TEST(DriverState, PortRule) {
+    struct Case { const char* value; const char* port; };
+    const Case cases[] = {{"1", "com1"}, {"2", "com2"}, {"", "com"}, {"COM2", "COM2"}, {"com12", "com12"}, {"c12", "comc12"}};
+    for (const auto& c : cases) {
+        DriverState s;
+        s.setPort(c.value);
+        EXPECT_EQ(s.Port(), c.port) << c.value;
+    }
+}
+
+TEST(DriverState, EachReadingTakesItsKeys) {
+    TempDir dir;
+    auto file = dir.write("Param.ini", "com2\r\nautostart\r\nSIN2\r\nSiF27,XX\r\nIdTShop\r\nSst2\r\nSen3\r\n");
+    DriverState first;
+    ASSERT_TRUE(readParamsInto(first, file, ParamScope::FirstRead).ok());
+    EXPECT_EQ(first.Port(), "com2");
+    EXPECT_FALSE(first.Autostart_);
+    EXPECT_EQ(first.SignLinesMode, 0);
+    EXPECT_EQ(first.SignFlag_, "");
+    EXPECT_EQ(first.SignStCh_, 2);
+    EXPECT_EQ(first.SignEndCh_, 3);
+
+    ASSERT_TRUE(readParamsInto(first, file, ParamScope::SecondRead).ok());
+    EXPECT_TRUE(first.Autostart_);
+    EXPECT_EQ(first.SignFlag_, "");
+
+    ASSERT_TRUE(readParamsInto(first, file, ParamScope::Activation).ok());
+    EXPECT_EQ(first.SignLinesMode, 2);
+    EXPECT_EQ(first.SignFlag_, "27,XX");
+    EXPECT_EQ(first.IdTxt_, "Shop");
+
+    DriverState missing;
+    EXPECT_FALSE(readParamsInto(missing, dir / "none.ini", ParamScope::Activation).ok());
+}
+
+TEST(MenuItems, EveryCaptionOnceAndParentsFirst) {
+    std::size_t count = 0;
+    const MenuEntry* entries = menuEntries(count);
+    ASSERT_GT(count, 40u);
+    for (std::size_t i = 0; i < count; ++i) {
+        bool parentSeen = entries[i].parent == entries[i].item;
+        for (std::size_t j = 0; j < i && !parentSeen; ++j) parentSeen = entries[j].item == entries[i].parent;
+        EXPECT_TRUE(parentSeen) << entries[i].caption;
+    }
+    // Captions that mix Latin letters into Greek words keep them.
+    EXPECT_EQ(menuEntry(MenuItem::EndSign).caption.substr(0, 1), "T");
+    EXPECT_NE(menuEntry(MenuItem::ParametersComm).caption.find("και A"), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace quon
