@@ -7,7 +7,7 @@
 #include "common/paths.h"
 #include "common/qt/instance_lock.h"
 #include "common/qt/local_peers.h"
-#include "common/qt/process_runner.h"
+#include "common/process_runner.h"
 #include "common/qt/qt_prompter.h"
 #include "driver/startup/quon_driver_app.h"
 #include "driver/startup/startup_module.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     quon::SetBoxHost(prompter);
 
     quon::LocalPeerRegistry peers;
-    quon::QtProcessRunner runner;
+    quon::PosixProcessRunner runner;
     quon::InstanceLock instance(QStringLiteral("QuonDriver"));
     std::error_code ec;
     quon::QuonDriverApp driver({prompter, [] { return quon::GetBox(); }, peers, runner, instance, quon::appFolder(),

@@ -1,0 +1,53 @@
+#pragma once
+// The engine's folders on the drive and the names of its jobs.
+//
+// A job name is the device serial number (11), the job code (6), the printer
+// index (2 upper-case hexadecimal digits), and for a picked-up document the
+// time stamp (9) and, for a piece of a multi-document source, the piece
+// number (5). Copies end after the printer index.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+#include <string>
+#include <string_view>
+
+namespace quon {
+
+// <drive>/BBox, <drive>/BBox/Spool, <drive>/BBox/History. One spelling for
+// every place the system named them ("\BBox\Spool\", "\bbox\Spool\").
+std::filesystem::path bboxFolder(const std::filesystem::path& drive);
+std::filesystem::path spoolFolder(const std::filesystem::path& drive);
+std::filesystem::path bboxHistoryFolder(const std::filesystem::path& drive);
+
+inline constexpr std::string_view kReissueCode = "000099";
+inline constexpr std::string_view kReissueSuffix = ".reIssue";
+
+struct JobName {
+    std::string name;
+    std::string serial;     // positions 1-11
+    std::string jobCode;    // positions 12-17
+    int printerIndex = 0;   // positions 18-19, hexadecimal (0 when unreadable)
+
+    static JobName parse(const std::string& name);
+    // A copy: job code "000001" to "000005".
+    bool isCopy() const;
+    // A copy or a re-issue ("000099"): recorded as a document of type 502.
+    bool isSpecial() const;
+    // Put in the spool folder by another program and answered with "res...".
+    bool isWeb() const;
+};
+
+// serial + code + Hex2(printer index) + time stamp [+ piece number "00000"]
+std::string makeJobName(const std::string& serial, std::string_view jobCode, int printerIndex,
+                        std::string_view timeStamp = {}, std::optional<int> piece = std::nullopt);
+
+// The history folder: the first ";"-item of the component's signature-files
+// list with every "$" replaced by "History" (or "History" appended when there
+// is none) and a final separator.
+std::string historyFolderOf(const std::string& boxFiles);
+
+// Splits at ";" as the platform's Split does (an empty text gives no items).
+std::vector<std::string> splitList(const std::string& text, char separator = ';');
+
+}  // namespace quon
