@@ -46,6 +46,12 @@ struct DriverState {
     std::string StatBox;        // device status, UTF-8; "On-Line" lets device work run
     std::string StatDll;        // driver status, UTF-8
 
+    // Signing.
+    std::string InactiveBox_;   // device number of an out-of-order run; empty otherwise
+    bool SignTestMode = false;  // sign through the device's test signing
+    std::string Pri_;           // the output entry of the last job
+    long ResultCommand = 0;     // the error code of the last job
+
     bool onLine() const;
 
 private:

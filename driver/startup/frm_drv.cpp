@@ -198,6 +198,19 @@ void FrmDrv::setMenuEnabled(MenuItem item, bool enabled) {
 }
 
 void FrmDrv::setMenuVisible(MenuItem item, bool visible) { actions_[item]->setVisible(visible); }
+void FrmDrv::setMenuChecked(MenuItem item, bool checked) {
+    QAction* a = actions_[item];
+    a->setCheckable(true);
+    a->setChecked(checked);
+}
+
+bool FrmDrv::menuChecked(MenuItem item) const {
+    QAction* a = action(item);
+    return a && a->isChecked();
+}
+
+void FrmDrv::minimize() { showMinimized(); }
+
 void FrmDrv::setMenuCaption(MenuItem item, const std::string& utf8) { actions_[item]->setText(q(utf8)); }
 void FrmDrv::setCaption(const std::string& utf8) { setWindowTitle(q(utf8)); }
 

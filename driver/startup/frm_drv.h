@@ -37,6 +37,9 @@ public:
     void setStatDll(const std::string& utf8) override;
     void setMenuEnabled(MenuItem item, bool enabled) override;
     void setMenuVisible(MenuItem item, bool visible) override;
+    void setMenuChecked(MenuItem item, bool checked) override;
+    bool menuChecked(MenuItem item) const override;
+    void minimize() override;
     void setMenuCaption(MenuItem item, const std::string& utf8) override;
     void setCaption(const std::string& utf8) override;
     void repaint() override;

@@ -16,6 +16,9 @@ public:
     virtual void setStatDll(const std::string& utf8) = 0;
     virtual void setMenuEnabled(MenuItem item, bool enabled) = 0;
     virtual void setMenuVisible(MenuItem item, bool visible) = 0;
+    virtual void setMenuChecked(MenuItem item, bool checked) = 0;
+    virtual bool menuChecked(MenuItem item) const = 0;
+    virtual void minimize() = 0;
     virtual void setMenuCaption(MenuItem item, const std::string& utf8) = 0;
     virtual void setCaption(const std::string& utf8) = 0;
     // Lets the window paint what changed before a blocking device call.

@@ -1,0 +1,22 @@
+#include "driver/engine/jobs/result_files.h"
+
+#include "common/number_text.h"
+#include "common/text_file.h"
+
+namespace quon {
+
+std::string resultFileContent(long code, const std::string& text, const std::string& qrData) {
+    const std::string crlf(kCrLf);
+    return printNumber(code) + crlf + text + crlf + qrData + crlf;
+}
+
+Status writeResultFiles(const std::filesystem::path& folder, int printerIndex, long code, const std::string& text,
+                        const std::string& qrData) {
+    const std::string content = resultFileContent(code, text, qrData);
+    // Replaced whole: a caller polling for the file never reads half of it.
+    Status first = replaceFile(folder / "Result", content);
+    Status second = replaceFile(folder / ("Result" + std::to_string(printerIndex + 1)), content);
+    return first.ok() ? second : first;
+}
+
+}  // namespace quon

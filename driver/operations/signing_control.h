@@ -1,0 +1,68 @@
+#pragma once
+// Starting and ending signing runs from the main window: the normal run, the
+// run while the device is out of order, leaving a document the device holds
+// open, and the test-signing switch.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/device/ibox.h"
+#include "common/prompter.h"
+#include "driver/startup/driver_state.h"
+#include "driver/startup/main_window_view.h"
+#include "driver/startup/startup_flags.h"
+
+namespace quon {
+
+// The signing status window as the main window sees it.
+class ISigningWindow {
+public:
+    virtual ~ISigningWindow() = default;
+    virtual bool loaded() const = 0;
+    // Loads and shows the window; with useSpooler its activation starts the
+    // engine's timers.
+    virtual void load(bool useSpooler, const std::string& captionUtf8, bool minimized, bool invisible) = 0;
+    virtual void unload() = 0;
+    virtual void setEndOnExit(bool endOnExit) = 0;
+};
+
+struct SigningControlDeps {
+    DriverState& drv;
+    const StartupFlags& flags;
+    IPrompter& prompter;
+    IMainWindowView& mainWindow;
+    ISigningWindow& window;
+    std::function<IBox*()> box;
+    std::filesystem::path drive;          // the spool folder's drive
+    std::filesystem::path currentFolder;  // Serial.Num
+};
+
+class SigningControl final : public ISigningControl {
+public:
+    explicit SigningControl(SigningControlDeps deps) : d_(std::move(deps)) {}
+
+    // ISigningControl (the main window's start-up and device search use it)
+    bool signingRunning() const override;
+    void StartSign_Click() override;
+    void EndSign_Click() override;
+    void setEndOnExit(bool endOnExit) override { d_.window.setEndOnExit(endOnExit); }
+    void clearInactiveBox() override { d_.drv.InactiveBox_.clear(); }
+
+    void SignBoxOff_Click();
+    void AbortSign_Click();
+    void TestMode_Click();
+
+    // A device number typed for out-of-order issuing: 11 characters, no blank,
+    // the last 8 a number.
+    static bool validDeviceNumber(const std::string& text);
+
+private:
+    bool requireOnLine();
+    void askAboutPendingDocuments();
+    std::string titled(const char* caption) const;
+
+    SigningControlDeps d_;
+};
+
+}  // namespace quon
