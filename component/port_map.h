@@ -1,0 +1,60 @@
+#pragma once
+// Which link a port name reaches. The file quonports.ini in the component's
+// folder holds one mapping a line:
+//
+//   com1 = emulated                   the device hosted in-process
+//   com2 = serial:/dev/ttyUSB0:9600   a serial line (termios), baud optional
+//   com3 = tcp:192.168.1.50:4001      a device on the network
+//   *    = emulated                   every port not named above
+//
+// Port names ignore letter case ("COM1" is "com1"). After the target, options
+// may follow: "timeout=MS" (the answer wait of one try) and "retries=N" (the
+// retransmissions before the link gives up). Lines starting with "#" or ";"
+// are comments. A missing file maps every port to the emulated device.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace quon::component {
+
+enum class LinkKind { Emulated, Serial, Tcp };
+
+struct PortTarget {
+    LinkKind kind = LinkKind::Emulated;
+    std::string address;  // serial: device path; tcp: "host:port"; emulated: the device's name ("" = the default)
+    int baud = 9600;
+    std::optional<int> timeoutMs;
+    std::optional<int> retries;
+};
+
+struct PortMapping {
+    std::string port;  // lower case; "*" for every other port
+    PortTarget target;
+};
+
+class PortMap {
+public:
+    // Each bad line is reported by its number and skipped; good lines still count.
+    static PortMap parse(const std::string& text, std::vector<std::string>* problems = nullptr);
+
+    // The target of a port: its own line, else the "*" line, else nothing.
+    std::optional<PortTarget> lookup(const std::string& port) const;
+    const std::vector<PortMapping>& mappings() const { return mappings_; }
+
+private:
+    std::vector<PortMapping> mappings_;
+};
+
+// The text a fresh install starts with: every port on the emulated device,
+// with the forms of the other targets as comments.
+std::string defaultPortMapText();
+
+// Reads the port map of the component's folder, writing the default file when
+// there is none.
+PortMap loadPortMap(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr);
+
+}  // namespace quon::component

@@ -1,0 +1,54 @@
+#pragma once
+// Exactly-once signing. Before a document goes to the device, the component
+// writes down (fsynced) what it is about to sign and the device's total
+// counter before it; the entry is cleared once the device's answer is in.
+// An entry still open at the next signing on that port means an answer was
+// lost (timeout, dropped link, the program killed): the device's last
+// signature then tells whether that document was signed, and its files can
+// be written from the copy kept here.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/device/ibox.h"
+#include "common/result.h"
+
+namespace quon::component {
+
+struct JournalEntry {
+    std::string id;              // the signing's ID, sent with it: the device keeps it with the signature
+    std::string documentDigest;  // SHA-1 of the document bytes, 40 upper-case hex digits
+    long long totalBefore = 0;   // the device's total counter before this signing
+    std::string serial;          // the device that was asked
+    ERecord record;              // the economic data to write beside it
+    std::string document;        // the bytes sent for signing
+};
+
+class SignJournal {
+public:
+    explicit SignJournal(std::filesystem::path folder);
+
+    // Records a signing about to start; durable when this returns success.
+    Status open(const std::string& port, const JournalEntry& entry);
+    // The open entry of a port. An unreadable or damaged entry is reported as
+    // an error, never taken as "nothing pending".
+    Result<std::optional<JournalEntry>> pending(const std::string& port) const;
+    Status clear(const std::string& port);
+    // Moves a damaged entry out of the way (kept beside, as ".damaged"), so
+    // that one bad file does not stop all signing.
+    Status setAside(const std::string& port);
+
+    // The Z being closed on a port, journaled the same way: a Z whose answer
+    // was lost must not close a second day when it is asked for again.
+    Status openZ(const std::string& port, long long zNumber);
+    std::optional<long long> pendingZ(const std::string& port) const;
+    Status clearZ(const std::string& port);
+
+private:
+    std::filesystem::path fileOf(const std::string& port) const;
+    std::filesystem::path zFileOf(const std::string& port) const;
+    std::filesystem::path folder_;
+};
+
+}  // namespace quon::component
