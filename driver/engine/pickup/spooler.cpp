@@ -1,8 +1,5 @@
 #include "driver/engine/pickup/spooler.h"
 
-#include <cstdio>
-#include <memory>
-#include <unistd.h>
 #include <vector>
 
 #include "common/number_text.h"
@@ -11,6 +8,7 @@
 #include "common/wildcard.h"
 #include "driver/engine/pickup/file_ready.h"
 #include "driver/engine/pickup/spool_folder.h"
+#include "driver/engine/pickup/staged_move.h"
 #include "driver/greek/greek437g.h"
 
 namespace quon {
@@ -18,10 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStagingName = "Staging";
-constexpr const char* kCommitName = "commit";
-
-fs::path stagingFolder(const fs::path& drive) { return bboxFolder(drive) / kStagingName; }
+fs::path stagingFolder(const fs::path& drive) { return bboxFolder(drive) / "Staging"; }
 
 bool startsWithFtp(const std::string& item) { return upperAscii(item.substr(0, 4)) == "FTP:"; }
 
@@ -36,58 +31,6 @@ std::string resolveWildcard(const std::string& item) {
 
 bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// A job file being staged: written in pieces, flushed to disk when closed,
-// so the commit note never points at half a file.
-class StagedJob {
-public:
-    explicit StagedJob(const fs::path& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {}
-    ~StagedJob() {
-        if (file_) std::fclose(file_);
-    }
-    bool write(std::string_view bytes) {
-        return file_ && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size());
-    }
-    bool close() {
-        if (!file_) return false;
-        bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        return ok;
-    }
-
-private:
-    fs::path path_;
-    std::FILE* file_;
-};
-
-// Moves the staged jobs into the spool folder, then the source goes.
-void commit(const fs::path& drive) {
-    const fs::path staging = stagingFolder(drive);
-    auto note = readFile(staging / kCommitName);
-    if (!note) return;
-    std::error_code ec;
-    for (const std::string& name : listFiles(staging, "*")) {
-        if (name == kCommitName) continue;
-        fs::rename(staging / name, spoolFolder(drive) / name, ec);
-        if (ec) return;  // finished at the next pass
-    }
-    const std::string source = *note;
-    if (!source.empty()) fs::remove(source, ec);
-    if (!ec || !fs::exists(source)) fs::remove(staging / kCommitName, ec);
-}
-
-// An earlier pass that stopped half way: finish it after its commit note,
-// forget its staged files before it (the source is still in place).
-void recover(const fs::path& drive) {
-    const fs::path staging = stagingFolder(drive);
-    std::error_code ec;
-    if (fs::exists(staging / kCommitName, ec)) {
-        commit(drive);
-        return;
-    }
-    for (const std::string& name : listFiles(staging, "*")) fs::remove(staging / name, ec);
 }
 
 void convertToDosInPlace(const std::string& path, std::size_t pieceSize) {
@@ -122,8 +65,8 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
     std::error_code ec;
     fs::create_directories(spoolFolder(d.drive), ec);
     fs::create_directories(bboxHistoryFolder(d.drive), ec);
-    fs::create_directories(stagingFolder(d.drive), ec);
-    recover(d.drive);
+    StagedMove move(stagingFolder(d.drive), spoolFolder(d.drive));
+    move.recover();
 
     const std::vector<std::string> sources = splitList(d.drv.FileIn);
     std::string path;
@@ -149,7 +92,6 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
     if (d.drv.Cnv2437_) convertToDosInPlace(path, d.pieceSize);
 
     const LocalTime now = d.clock.now();
-    const fs::path staging = stagingFolder(d.drive);
     std::vector<std::string> jobs;
     const std::string separator = buildSeparator(d.drv.TxtSeperator_);
 
@@ -160,9 +102,9 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
     if (separator.empty()) {
         const std::string code = endsWith(path, kReissueSuffix) ? std::string(kReissueCode) : formatHHMMSS(now);
         const std::string name = makeJobName(d.drv.SerialNumber_, code, printerIndex, LocalTimeStamp(now));
-        StagedJob job(staging / name);
-        while (ok && reader.next(piece)) ok = job.write(piece);
-        ok = job.close() && ok;
+        auto job = move.create(name);
+        while (ok && reader.next(piece)) ok = job->write(piece);
+        ok = job->close() && ok;
         jobs.push_back(name);
     } else {
         // Documents are cut at the separator only, also where one crosses the
@@ -172,9 +114,9 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
         auto nextJob = [&] {
             const std::string name = makeJobName(d.drv.SerialNumber_, code, printerIndex, LocalTimeStamp(now), ++number);
             jobs.push_back(name);
-            return std::make_unique<StagedJob>(staging / name);
+            return move.create(name);
         };
-        std::unique_ptr<StagedJob> job = nextJob();
+        std::unique_ptr<StagedFile> job = nextJob();
         std::size_t jobBytes = 0;
         std::string buffer;  // the piece, after what may be the start of a separator
         while (ok && reader.next(piece)) {
@@ -198,20 +140,16 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
         ok = job->close() && ok;
         // A source that ends with a separator has no document after it.
         if (jobBytes == 0 && number > 1) {
-            fs::remove(staging / jobs.back(), ec);
+            move.drop(jobs.back());
             jobs.pop_back();
         }
     }
     if (!ok || !reader.error().empty()) {
-        recover(d.drive);
+        move.abandon();
         return {};
     }
 
-    if (!replaceFile(staging / kCommitName, path).ok()) {
-        recover(d.drive);
-        return {};
-    }
-    commit(d.drive);
+    if (!move.commit({path})) return {};
     return jobs;
 }
 

@@ -142,7 +142,7 @@ TEST_F(SpoolerTest, AnInterruptedPassIsUndoneOrFinished) {
     // Stopped after the commit note: the job goes in and the source goes away.
     dir_.write("out/inv.txt", "doc2");
     dir_.write("BBox/Staging/ABC1234567814300600143006000", "doc2");
-    dir_.write("BBox/Staging/commit", in("out/inv.txt"));
+    dir_.write("BBox/Staging/commit", in("out/inv.txt") + "\n");
     drv_.FileIn = in("nothing/here.txt");
     EXPECT_TRUE(pass().empty());
     EXPECT_EQ(job("ABC1234567814300600143006000"), "doc2");
