@@ -1,0 +1,31 @@
+#pragma once
+// The system's printers through CUPS: the destinations in the order CUPS
+// lists them, its default destination, and raw jobs (format raw, sent to the
+// printer unchanged).
+
+#include "driver/output/printer_system.h"
+
+namespace quon {
+
+class CupsPrinterSystem final : public IPrinterSystem {
+public:
+    // `server`: empty for the CUPS server the machine is set up for
+    // (CUPS_SERVER, client.conf); else "host", "host:port" or a socket path.
+    explicit CupsPrinterSystem(std::string server = {});
+
+    std::vector<std::string> printerNames() override;
+    std::string defaultPrinter() override;
+    // RawPrintToPrinter's codes: -1 the server or the queue cannot be
+    // reached, -2 the data could not be sent, -4 CUPS refused the document.
+    int rawJob(const std::string& printer, std::string_view data) override;
+    // A host naming this machine, without a port, means this system's server.
+    int rawJobOnServer(const std::string& host, const std::string& queue, std::string_view data) override;
+
+private:
+    std::string server_;
+};
+
+// True for "localhost", loopback addresses, "." and this machine's name.
+bool isThisMachine(const std::string& host);
+
+}  // namespace quon

@@ -1,0 +1,34 @@
+#include "driver/output/print_route.h"
+
+#include "common/number_text.h"
+
+namespace quon {
+
+namespace {
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+std::string removeGdiMarker(std::string_view outputPart) {
+    return replaceAll(replaceAll(std::string(outputPart), ":GDI", ""), ":gdi", "");
+}
+
+RoutedOutput routeOutput(std::string_view outputPart) {
+    std::string part(outputPart);
+    if (part.size() >= 4 && part[3] == 'R') part = replaceAll(part, "WINR", "WIR");
+    else if (part.size() >= 4 && part[3] == 'P') part = replaceAll(part, "WINP", "WIP");
+
+    std::string head = upperAscii(part.substr(0, 3));
+    if (head == "WIR") return {PrintRoute::RawPrinter, replaceAll(part, "WIR", "")};
+    if (head == "WIP") return {PrintRoute::GraphicPrinter, replaceAll(part, "WIP", "")};
+    return {PrintRoute::PortOrFile, part};
+}
+
+bool isNoPrintOutput(std::string_view entry) { return upperAscii(entry).find("LPT0") != std::string::npos; }
+
+}  // namespace quon

@@ -1,0 +1,50 @@
+#include "driver/output/print_route.h"
+
+#include <gtest/gtest.h>
+
+namespace quon {
+namespace {
+
+TEST(OutputRoute, RouteAndTargetOfOutputParts) {
+    struct Case {
+        const char* part;
+        PrintRoute route;
+        const char* target;
+    } cases[] = {
+        {"WINRKyocera", PrintRoute::RawPrinter, "Kyocera"},
+        {"WIRKyocera", PrintRoute::RawPrinter, "Kyocera"},
+        {"WINPKyocera", PrintRoute::GraphicPrinter, "Kyocera"},
+        {"WIPKyocera", PrintRoute::GraphicPrinter, "Kyocera"},
+        // Only capitals rewrite WINR/WINP: these are ports or files.
+        {"winpKyocera", PrintRoute::PortOrFile, "winpKyocera"},
+        {"WINpKyocera", PrintRoute::PortOrFile, "WINpKyocera"},
+        {"WinRKyocera", PrintRoute::PortOrFile, "WinRKyocera"},
+        // The short forms are compared in any case; only capitals are removed.
+        {"wipKyocera", PrintRoute::GraphicPrinter, "wipKyocera"},
+        // Every occurrence is rewritten and removed.
+        {"WINPLabel_WINP", PrintRoute::GraphicPrinter, "Label_"},
+        {"/var/out/WIN.txt", PrintRoute::PortOrFile, "/var/out/WIN.txt"},
+        {"LPT1", PrintRoute::PortOrFile, "LPT1"},
+        {"", PrintRoute::PortOrFile, ""},
+    };
+    for (const auto& c : cases) {
+        RoutedOutput r = routeOutput(c.part);
+        EXPECT_EQ(r.route, c.route) << c.part;
+        EXPECT_EQ(r.target, c.target) << c.part;
+    }
+}
+
+TEST(OutputRoute, GdiMarkerIsRemovedInEitherCaseOnly) {
+    EXPECT_EQ(removeGdiMarker("WINPHP:GDI"), "WINPHP");
+    EXPECT_EQ(removeGdiMarker("WINP:gdiHP"), "WINPHP");
+    EXPECT_EQ(removeGdiMarker("WINPHP:Gdi"), "WINPHP:Gdi");
+}
+
+TEST(OutputRoute, Lpt0InAnyCaseMeansNoPrinting) {
+    EXPECT_TRUE(isNoPrintOutput("lpt0"));
+    EXPECT_TRUE(isNoPrintOutput("WINPLPT0,QR=1/2/3/4"));
+    EXPECT_FALSE(isNoPrintOutput("LPT1"));
+}
+
+}  // namespace
+}  // namespace quon
