@@ -1,0 +1,75 @@
+#include "component/port_map.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text_file.h"
+#include "support/temp_dir.h"
+
+namespace quon::component {
+namespace {
+using quon::testing::TempDir;
+
+TEST(PortMap, EachKindOfTargetAndItsOptions) {
+    std::vector<std::string> problems;
+    PortMap map = PortMap::parse(
+        "# comment\r\n"
+        "COM1 = emulated\r\n"
+        "com2 = serial:/dev/ttyUSB0:19200 timeout=800 retries=2\r\n"
+        "com3 = tcp:192.168.1.50:4001\r\n"
+        "com4 = /dev/ttyS0\r\n"
+        "com5 = emulated:bench\r\n"
+        "* = tcp:127.0.0.1:9104\r\n",
+        &problems);
+    EXPECT_TRUE(problems.empty());
+    auto com1 = map.lookup("com1");
+    ASSERT_TRUE(com1);
+    EXPECT_EQ(com1->kind, LinkKind::Emulated);
+    EXPECT_EQ(com1->address, "");
+    auto com2 = map.lookup(" Com2 ");
+    ASSERT_TRUE(com2);
+    EXPECT_EQ(com2->kind, LinkKind::Serial);
+    EXPECT_EQ(com2->address, "/dev/ttyUSB0");
+    EXPECT_EQ(com2->baud, 19200);
+    EXPECT_EQ(com2->timeoutMs, 800);
+    EXPECT_EQ(com2->retries, 2);
+    EXPECT_EQ(map.lookup("com3")->kind, LinkKind::Tcp);
+    EXPECT_EQ(map.lookup("com3")->address, "192.168.1.50:4001");
+    EXPECT_EQ(map.lookup("com4")->address, "/dev/ttyS0");
+    EXPECT_EQ(map.lookup("com4")->baud, 9600);
+    EXPECT_EQ(map.lookup("com5")->address, "bench");
+    EXPECT_EQ(map.lookup("com9")->address, "127.0.0.1:9104") << "the \"*\" line";
+}
+
+TEST(PortMap, BadLinesAreReportedAndSkipped) {
+    std::vector<std::string> problems;
+    PortMap map = PortMap::parse(
+        "com1 = tcp:host\r\n"
+        "com2 = tcp:host:99999\r\n"
+        "com3 = serial:/dev/ttyS0:1234\r\n"
+        "com4 = printer\r\n"
+        "com5 emulated\r\n"
+        "com6 = emulated timeout=0\r\n"
+        "com7 = emulated\r\n"
+        "com7 = tcp:h:1\r\n",
+        &problems);
+    EXPECT_EQ(problems.size(), 6u);
+    for (const char* port : {"com1", "com2", "com3", "com4", "com5", "com6"}) EXPECT_FALSE(map.lookup(port)) << port;
+    EXPECT_EQ(map.lookup("com7")->kind, LinkKind::Tcp) << "a later line wins";
+}
+
+TEST(PortMap, AFreshInstallMapsEveryPortToTheEmulatedDevice) {
+    TempDir dir;
+    PortMap map = loadPortMap(dir / "quonports.ini");
+    for (const char* port : {"com1", "COM2", "com"}) EXPECT_EQ(map.lookup(port)->kind, LinkKind::Emulated);
+    EXPECT_EQ(dir.read("quonports.ini"), defaultPortMapText()) << "the default is written for the user to edit";
+
+    // A map that exists but cannot be read maps nothing: never the emulator by mistake.
+    std::filesystem::remove(dir / "quonports.ini");
+    std::filesystem::create_directory(dir / "quonports.ini");
+    std::vector<std::string> problems;
+    EXPECT_FALSE(loadPortMap(dir / "quonports.ini", &problems).lookup("com1"));
+    EXPECT_FALSE(problems.empty());
+}
+
+}  // namespace
+}  // namespace quon::component

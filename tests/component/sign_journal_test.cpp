@@ -1,0 +1,60 @@
+#include "component/sign_journal.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text_file.h"
+#include "support/temp_dir.h"
+
+namespace quon::component {
+namespace {
+using quon::testing::TempDir;
+
+TEST(SignJournal, AnEntryLastsUntilClearedAndKeepsEveryByte) {
+    TempDir dir;
+    SignJournal journal(dir / "Journal");
+    EXPECT_FALSE(journal.pending("com1")->has_value());
+    JournalEntry entry{"id1", std::string(40, 'A'), 41, "ABC12345678", {}, std::string("a\r\n\r\n\0\xFF", 7)};
+    entry.record.sDocumentType = "173";
+    entry.record.sumDocument = 12.4;
+    ASSERT_TRUE(journal.open("COM1", entry));
+
+    SignJournal reopened(dir / "Journal");  // as after a restart
+    auto pending = reopened.pending("com1");
+    ASSERT_TRUE(pending && pending->has_value());
+    const JournalEntry& back = **pending;
+    EXPECT_EQ(back.id, "id1");
+    EXPECT_EQ(back.totalBefore, 41);
+    EXPECT_EQ(back.serial, "ABC12345678");
+    EXPECT_EQ(back.document, entry.document);
+    EXPECT_EQ(back.record.sDocumentType, "173");
+    EXPECT_DOUBLE_EQ(back.record.sumDocument, 12.4);
+    EXPECT_FALSE(reopened.pending("com2")->has_value()) << "one entry per port";
+
+    ASSERT_TRUE(reopened.clear("com1"));
+    EXPECT_FALSE(journal.pending("com1")->has_value());
+}
+
+TEST(SignJournal, ADamagedEntryIsAnErrorNotNothing) {
+    TempDir dir;
+    SignJournal journal(dir / "Journal");
+    ASSERT_TRUE(journal.open("com1", JournalEntry{"id", "D", 1, "S", {}, "document"}));
+    std::string text = ReadWholeFile(dir / "Journal" / "com1.journal");
+    ASSERT_TRUE(writeFile(dir / "Journal" / "com1.journal", text.substr(0, text.size() - 3)));
+    EXPECT_FALSE(journal.pending("com1")) << "a cut document";
+    ASSERT_TRUE(journal.setAside("com1"));
+    EXPECT_FALSE(journal.pending("com1")->has_value());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Journal" / "com1.journal.damaged"));
+}
+
+TEST(SignJournal, TheZBeingClosed) {
+    TempDir dir;
+    SignJournal journal(dir / "Journal");
+    EXPECT_FALSE(journal.pendingZ("com1"));
+    ASSERT_TRUE(journal.openZ("com1", 680));
+    EXPECT_EQ(SignJournal(dir / "Journal").pendingZ("com1"), 680);
+    ASSERT_TRUE(journal.clearZ("com1"));
+    EXPECT_FALSE(journal.pendingZ("com1"));
+}
+
+}  // namespace
+}  // namespace quon::component
