@@ -57,21 +57,22 @@ public:
     // "refuse [CODE]", "clear", "status". Answers "OK ..." or "ERR ...".
     std::string control(std::string_view line);
 
-    const std::string& serialNumber() const { return serial_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& serialNumber() const;
+    const std::filesystem::path& folder() const;
+    // What the customer display shows (line 1 or 2), as "7/" set it.
+    std::string display(int line) const;
 
 private:
-    DeviceModel(std::filesystem::path folder, std::string serial, std::shared_ptr<const IClock> clock);
+    DeviceModel(std::unique_ptr<FiscalMemory> memory, std::shared_ptr<const IClock> clock);
 
-    std::filesystem::path folder_;
-    std::string serial_;
+    std::unique_ptr<FiscalMemory> memory_;
     std::shared_ptr<const IClock> clock_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     link::WireFaults wire_;
     int busyLeft_ = 0;
     bool refuseNext_ = false;
     std::int16_t refuseCode_ = kDocumentRefused;
-    std::string display_[2];  // the two customer-display lines ("7/"), not fiscal
+    std::string display_[2];  // the customer display, not fiscal
 };
 
 }  // namespace quon::emulator
