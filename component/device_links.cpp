@@ -5,6 +5,7 @@
 #include "component/component_codes.h"
 #include "emulator/device_model.h"
 #include "link/link_client.h"
+#include "link/request_handler.h"
 
 namespace quon::component {
 namespace {
@@ -35,12 +36,16 @@ link::LinkOptions optionsFor(const PortTarget& target) {
     return options;
 }
 
+std::string serialDescription(const PortTarget& target) {
+    return "serial:" + target.address + (target.baud ? "," + std::to_string(*target.baud) : "");
+}
+
 std::string describe(const PortTarget& target) {
     std::string options = "|" + std::to_string(target.timeoutMs.value_or(-1)) + "|" +
                           std::to_string(target.retries.value_or(-1));
     switch (target.kind) {
         case LinkKind::Tcp: return "tcp:" + target.address + options;
-        case LinkKind::Serial: return "serial:" + target.address + "," + std::to_string(target.baud) + options;
+        case LinkKind::Serial: return serialDescription(target) + options;
         case LinkKind::Emulated: break;
     }
     return "emulated:" + target.address + options;
@@ -89,7 +94,26 @@ std::shared_ptr<emulator::DeviceModel> DeviceLinks::openEmulated(const std::stri
     return *device;
 }
 
+void DeviceLinks::attach(const std::string& port, std::shared_ptr<link::IRequestHandler> device) {
+    std::string key = lowerAscii(trim(port));
+    links_.erase(key);
+    attached_[key] = std::move(device);
+}
+
 link::LinkClient* DeviceLinks::linkFor(const std::string& port, std::string& why) {
+    std::string key = lowerAscii(trim(port));
+    if (auto found = attached_.find(key); found != attached_.end()) {
+        Link& slot = links_[key];
+        if (!slot.client) {
+            // Short waits: the device is in this process.
+            link::LinkOptions options;
+            options.replyTimeout = std::chrono::milliseconds(300);
+            options.retransmissions = 1;
+            slot.description = "attached";
+            slot.client = link::LinkClient::inProcess(found->second, options);
+        }
+        return slot.client.get();
+    }
     std::vector<std::string> problems;
     PortMap map = loadPortMap(folder_.portMapFile(), &problems);
     auto target = map.lookup(port);
@@ -97,7 +121,6 @@ link::LinkClient* DeviceLinks::linkFor(const std::string& port, std::string& why
         why = "Η πόρτα " + port + " δεν αντιστοιχεί σε συσκευή (" + folder_.portMapFile().string() + ")";
         return nullptr;
     }
-    std::string key = lowerAscii(trim(port));
     std::string description = describe(*target);
     auto existing = links_.find(key);
     if (existing != links_.end() && existing->second.description == description) return existing->second.client.get();
@@ -108,9 +131,7 @@ link::LinkClient* DeviceLinks::linkFor(const std::string& port, std::string& why
         if (!device) return nullptr;
         client = link::LinkClient::inProcess(device, optionsFor(*target));
     } else {
-        std::string linkText = target->kind == LinkKind::Tcp
-                                   ? "tcp:" + target->address
-                                   : "serial:" + target->address + "," + std::to_string(target->baud);
+        std::string linkText = target->kind == LinkKind::Tcp ? "tcp:" + target->address : serialDescription(*target);
         auto opened = link::LinkClient::open(linkText, optionsFor(*target));
         if (!opened) {
             why = opened.error();

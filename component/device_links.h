@@ -15,6 +15,7 @@
 #include "component/port_map.h"
 
 namespace quon::link {
+class IRequestHandler;
 class LinkClient;
 }
 namespace quon::emulator {
@@ -48,6 +49,10 @@ public:
     // Sends one request on the port and waits for its reply.
     DeviceReply request(const std::string& port, const std::string& command);
 
+    // Puts a device object of this process on a port, in place of what the
+    // port map says (tests, in-process hosts).
+    void attach(const std::string& port, std::shared_ptr<link::IRequestHandler> device);
+
     // The device hosted in this process for a port mapped to "emulated",
     // opened if need be; nothing for other ports.
     std::shared_ptr<emulator::DeviceModel> emulatedDevice(const std::string& port);
@@ -64,6 +69,7 @@ private:
     std::shared_ptr<const IClock> clock_;
     std::map<std::string, Link> links_;
     std::map<std::string, std::shared_ptr<emulator::DeviceModel>> emulated_;
+    std::map<std::string, std::shared_ptr<link::IRequestHandler>> attached_;
 };
 
 }  // namespace quon::component

@@ -9,12 +9,6 @@
 namespace quon::component {
 namespace {
 
-bool isStandardBaud(long long baud) {
-    for (long long b : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400})
-        if (b == baud) return true;
-    return false;
-}
-
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 Result<PortTarget> parseTarget(const std::string& text) {
@@ -43,7 +37,8 @@ Result<PortTarget> parseTarget(const std::string& text) {
     std::size_t colon = device.rfind(':');
     if (colon != std::string::npos && device.find('/', colon) == std::string::npos) {
         auto baud = parseWholeNumber(device.substr(colon + 1));
-        if (!baud || !isStandardBaud(*baud)) return R::failure("bad baud rate in \"" + text + "\"");
+        if (!baud || *baud <= 0 || device.find_first_not_of("0123456789", colon + 1) != std::string::npos)
+            return R::failure("bad baud rate in \"" + text + "\"");
         t.baud = static_cast<int>(*baud);
         device.resize(colon);
     }

@@ -26,7 +26,7 @@ enum class LinkKind { Emulated, Serial, Tcp };
 struct PortTarget {
     LinkKind kind = LinkKind::Emulated;
     std::string address;  // serial: device path; tcp: "host:port"; emulated: the device's name ("" = the default)
-    int baud = 9600;
+    std::optional<int> baud;  // the link's default when not given
     std::optional<int> timeoutMs;
     std::optional<int> retries;
 };

@@ -279,6 +279,10 @@ long WebUpdateBox::create_eRecord_from_string(const std::string& text) {
     return line;
 }
 
+void WebUpdateBox::attachDevice(const std::string& port, std::shared_ptr<link::IRequestHandler> device) {
+    context_.links.attach(port, std::move(device));
+}
+
 std::shared_ptr<emulator::DeviceModel> WebUpdateBox::emulatedDevice(const std::string& port) {
     return context_.links.emulatedDevice(port);
 }

@@ -13,6 +13,9 @@
 namespace quon::emulator {
 class DeviceModel;
 }
+namespace quon::link {
+class IRequestHandler;
+}
 
 namespace quon::component {
 
@@ -64,6 +67,8 @@ public:
 
     // For tests and tools: the device hosted in-process for an "emulated" port.
     std::shared_ptr<emulator::DeviceModel> emulatedDevice(const std::string& port);
+    // Puts a device object of this process on a port, in place of the port map.
+    void attachDevice(const std::string& port, std::shared_ptr<link::IRequestHandler> device);
     // How long an upload may take.
     void setUploadTimeout(long milliseconds) { uploadTimeoutMs_ = milliseconds; }
 

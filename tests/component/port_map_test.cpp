@@ -35,7 +35,7 @@ TEST(PortMap, EachKindOfTargetAndItsOptions) {
     EXPECT_EQ(map.lookup("com3")->kind, LinkKind::Tcp);
     EXPECT_EQ(map.lookup("com3")->address, "192.168.1.50:4001");
     EXPECT_EQ(map.lookup("com4")->address, "/dev/ttyS0");
-    EXPECT_EQ(map.lookup("com4")->baud, 9600);
+    EXPECT_FALSE(map.lookup("com4")->baud) << "the link's own default";
     EXPECT_EQ(map.lookup("com5")->address, "bench");
     EXPECT_EQ(map.lookup("com9")->address, "127.0.0.1:9104") << "the \"*\" line";
 }
@@ -45,7 +45,7 @@ TEST(PortMap, BadLinesAreReportedAndSkipped) {
     PortMap map = PortMap::parse(
         "com1 = tcp:host\r\n"
         "com2 = tcp:host:99999\r\n"
-        "com3 = serial:/dev/ttyS0:1234\r\n"
+        "com3 = serial:/dev/ttyS0:fast\r\n"
         "com4 = printer\r\n"
         "com5 emulated\r\n"
         "com6 = emulated timeout=0\r\n"
