@@ -16,7 +16,9 @@ public:
     std::vector<std::string> printerNames() override;
     std::string defaultPrinter() override;
     // RawPrintToPrinter's codes: -1 the server or the queue cannot be
-    // reached, -2 the data could not be sent, -4 CUPS refused the document.
+    // reached, -2 the data could not be sent, -4 CUPS refused the document
+    // (a CUPS job has no separate page or close step to fail). An empty
+    // document sends no job.
     int rawJob(const std::string& printer, std::string_view data) override;
     // A host naming this machine, without a port, means this system's server.
     int rawJobOnServer(const std::string& host, const std::string& queue, std::string_view data) override;

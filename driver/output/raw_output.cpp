@@ -72,13 +72,18 @@ RawOutput::RawOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 RawOutput::RawOutput(RawOutput&&) noexcept = default;
 RawOutput& RawOutput::operator=(RawOutput&& other) noexcept {
     if (this != &other) {
-        if (impl_) (void)close();
+        abandon();
         impl_ = std::move(other.impl_);
     }
     return *this;
 }
-RawOutput::~RawOutput() {
-    if (impl_) (void)close();
+RawOutput::~RawOutput() { abandon(); }
+
+void RawOutput::abandon() {
+    if (!impl_ || impl_->closed) return;
+    impl_->closed = true;
+    if (impl_->fd >= 0) ::close(impl_->fd);  // what was written stays written
+    impl_->job.clear();                        // half a document is no print job
 }
 
 const std::string& RawOutput::name() const { return impl_->name; }

@@ -56,7 +56,9 @@ class RawOutput {
 public:
     RawOutput(RawOutput&&) noexcept;
     RawOutput& operator=(RawOutput&&) noexcept;
-    ~RawOutput();  // closes; an error is lost, so call close()
+    // Without close(), a file keeps what was written; a shared printer's
+    // unfinished document is dropped rather than printed in half.
+    ~RawOutput();
 
     // Opens `name` for writing: the file is replaced, or appended to when
     // `append` is set. A shared printer is never appended to.
@@ -72,6 +74,7 @@ public:
 private:
     struct Impl;
     explicit RawOutput(std::unique_ptr<Impl> impl);
+    void abandon();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -94,5 +94,18 @@ TEST(OutputRawOutput, ASharedPrinterGetsOneJobAtCloseAndAFailedJobIsAnError) {
     EXPECT_FALSE(RawOutput::open("\\\\printsrv", false, printers, PortMap()));
 }
 
+TEST(OutputRawOutput, AnOutputLeftUnclosedKeepsItsFileButPrintsNoHalfDocument) {
+    TempDir dir;
+    FakePrinterSystem printers;
+    {
+        auto file = RawOutput::open((dir / "out.prn").string(), false, printers, PortMap());
+        file->write("written");
+        auto shared = RawOutput::open("\\\\printsrv\\Receipts", false, printers, PortMap());
+        shared->write("half");
+    }
+    EXPECT_EQ(dir.read("out.prn"), "written");
+    EXPECT_TRUE(printers.jobs.empty());
+}
+
 }  // namespace
 }  // namespace quon
