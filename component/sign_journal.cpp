@@ -1,6 +1,9 @@
 #include "component/sign_journal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include "common/number_text.h"
@@ -27,6 +30,21 @@ std::optional<std::string> headerValue(const std::vector<std::string>& lines, st
 }  // namespace
 
 SignJournal::SignJournal(fs::path folder) : folder_(std::move(folder)) {}
+
+SignJournal::PortLock::PortLock(const SignJournal& journal, const std::string& port) {
+    (void)makeSurePathExists(journal.folder_.string() + "/");
+    fs::path file = journal.folder_ / (fileNameOf(port) + ".lock");
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Without a lock file the signing still goes on: one program alone is the usual case.
+    if (fd_ >= 0) {
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+SignJournal::PortLock::~PortLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+}
 
 fs::path SignJournal::fileOf(const std::string& port) const { return folder_ / (fileNameOf(port) + ".journal"); }
 

@@ -27,6 +27,19 @@ struct JournalEntry {
 
 class SignJournal {
 public:
+    // Held while one signing or Z runs on a port: the driver and the tool may
+    // sign on the same device, and each must see the other's entry whole.
+    class PortLock {
+    public:
+        PortLock(const SignJournal& journal, const std::string& port);
+        ~PortLock();
+        PortLock(const PortLock&) = delete;
+        PortLock& operator=(const PortLock&) = delete;
+
+    private:
+        int fd_ = -1;
+    };
+
     explicit SignJournal(std::filesystem::path folder);
 
     // Records a signing about to start; durable when this returns success.

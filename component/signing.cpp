@@ -121,6 +121,7 @@ std::string printedQrText(const std::string& deviceQr, const std::string& qrServ
 
 SignResult signDocument(ComponentContext& context, const SignJob& job) {
     std::string digest = sha1Hex(job.document);
+    SignJournal::PortLock lock(context.journal, job.port);
 
     if (job.test) {
         DeviceReply reply = context.links.request(job.port, "d//" + job.document);

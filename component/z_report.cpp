@@ -18,6 +18,7 @@ ZResult failureOf(const DeviceFailure& f) { return ZResult{f.code, f.text}; }
 }  // namespace
 
 ZResult closeDay(ComponentContext& context, const std::string& port, bool keepFiles) {
+    SignJournal::PortLock lock(context.journal, port);
     DeviceFailure failure;
     auto status = readStatus(context, port, failure);
     if (!status) return failureOf(failure);
