@@ -1,0 +1,119 @@
+#include "link/link_client.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+#include "link/frame.h"
+#include "link/request_handler.h"
+#include "link/sockets.h"
+#include "link/wire_faults.h"
+
+namespace quon::link {
+namespace {
+
+// A device that echoes and counts what it executed.
+class CountingDevice final : public IRequestHandler {
+public:
+    std::string handle(const std::string& request) override {
+        ++executed;
+        return "echo " + std::to_string(executed) + ": " + request;
+    }
+    WireFaults* wireFaults() override { return &faults; }
+    int executed = 0;
+    WireFaults faults;
+};
+
+LinkOptions fast() {
+    LinkOptions options;
+    options.replyTimeout = std::chrono::milliseconds(100);
+    options.byteTimeout = std::chrono::milliseconds(50);
+    options.connectTimeout = std::chrono::milliseconds(200);
+    options.retransmissions = 2;
+    return options;
+}
+
+class InProcessLink : public ::testing::Test {
+protected:
+    std::shared_ptr<CountingDevice> device = std::make_shared<CountingDevice>();
+    std::unique_ptr<LinkClient> client = LinkClient::inProcess(device, fast());
+};
+
+TEST_F(InProcessLink, CarriesRequestAndReply) {
+    LinkReply reply = client->request("a/");
+    EXPECT_EQ(reply.code, 0);
+    EXPECT_EQ(reply.text, "echo 1: a/");
+    EXPECT_EQ(client->request(std::string("D//\x00\x02\x03/", 7)).text, std::string("echo 2: D//\x00\x02\x03/", 15));
+}
+
+// Each wire fault, how many times it strikes, what the caller gets, and how
+// often the device executed the request.
+TEST_F(InProcessLink, WireFaultsGiveRetryableCodesAndNeverExecuteTwice) {
+    struct Case {
+        const char* fault;
+        int times;
+        std::int16_t code;
+        int executed;
+    } cases[] = {
+        {"silent", 1, 0, 1},                 // lost request: retransmitted
+        {"silent", 3, kLinkTimeout, 0},      // every try lost
+        {"garble", 1, 0, 1},                 // damaged reply: NAKed, sent again
+        {"garble", 3, kLinkGarbled, 1},
+        {"drop", 1, 0, 1},                   // connection dropped: reconnected, retransmitted
+        {"drop", 3, kLinkDropped, 1},
+    };
+    for (const auto& c : cases) {
+        device->executed = 0;
+        std::string fault = c.fault;
+        if (fault == "silent") device->faults.silentFor(c.times);
+        if (fault == "garble") device->faults.garbleFor(c.times);
+        if (fault == "drop") device->faults.dropFor(c.times);
+        LinkReply reply = client->request("D//doc");
+        EXPECT_EQ(reply.code, c.code) << c.fault << " " << c.times;
+        EXPECT_EQ(device->executed, c.executed) << c.fault << " " << c.times;
+        if (c.code == 0) EXPECT_EQ(reply.text, "echo 1: D//doc");
+        else EXPECT_FALSE(reply.text.empty());
+        device->faults.clear();
+        EXPECT_TRUE(client->request("a/").ok()) << "the link recovers after " << c.fault;
+    }
+}
+
+TEST(LinkDescription, ReadsTcpAndSerialAndRefusesTheRest) {
+    EXPECT_TRUE(LinkClient::open("tcp:127.0.0.1:9104"));
+    EXPECT_TRUE(LinkClient::open("tcp:[::1]:9104"));
+    EXPECT_TRUE(LinkClient::open("/dev/ttyUSB0"));
+    EXPECT_TRUE(LinkClient::open("serial:/dev/ttyS1,9600"));
+    EXPECT_TRUE(LinkClient::open("/dev/ttyUSB0,230400"));
+    for (const char* bad : {"", "com1", "tcp:", "tcp:host", "tcp:host:0", "tcp:host:70000", "tcp:host:x",
+                            "/dev/ttyUSB0,12345", "/dev/ttyUSB0,", "serial:ttyS1"})
+        EXPECT_FALSE(LinkClient::open(bad)) << bad;
+}
+
+TEST(LinkUnavailable, AMissingPortOrAClosedAddressIsRetryable) {
+    auto serial = std::move(LinkClient::open("/dev/quon-no-such-port", fast())).value();
+    LinkReply reply = serial->request("a/");
+    EXPECT_EQ(reply.code, kLinkUnavailable);
+    EXPECT_NE(reply.text.find("/dev/quon-no-such-port"), std::string::npos);
+
+    auto listener = listenTcp("127.0.0.1", 0);  // a port that nobody serves once closed
+    ASSERT_TRUE(listener);
+    int port = listener->port;
+    ::close(listener->fd);
+    auto tcp = std::move(LinkClient::open("tcp:127.0.0.1:" + std::to_string(port), fast())).value();
+    EXPECT_EQ(tcp->request("a/").code, kLinkUnavailable);
+}
+
+// A peer that accepts the connection and never answers.
+TEST(LinkTimeout, ASilentPeerTimesOutAfterTheRetransmissions) {
+    auto listener = listenTcp("127.0.0.1", 0);
+    ASSERT_TRUE(listener);
+    auto client = std::move(LinkClient::open("tcp:127.0.0.1:" + std::to_string(listener->port), fast())).value();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(client->request("a/").code, kLinkTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));  // three waits of 100 ms
+    ::close(listener->fd);
+}
+
+}  // namespace
+}  // namespace quon::link
