@@ -40,7 +40,10 @@ Status KeyStore::store(const std::string& serial, const std::string& key) {
         if (ok) done += static_cast<std::size_t>(n);
     }
     int err = errno;
-    ok = ok && ::fsync(fd) == 0;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
     ::close(fd);
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;

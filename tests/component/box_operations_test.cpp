@@ -276,8 +276,13 @@ TEST_F(BoxOperations, UploadsReachTheServerAndLeaveTheRecordForTheUpdater) {
     EXPECT_EQ(box->updateServerTMP(serial, true, false), 20) << "the updater learns its interval";
     EXPECT_TRUE(prompter.shown().empty());
 
-    // A refusing server.
-    box->webServer("http://127.0.0.1:1/tax");
+    // A refusing server, then none at all.
+    TempDir refusedFolder;
+    ChildProcess refusing({"python3", std::string(QUON_COMPONENT_TEST_DATA) + "/tax_receiver.py", "--folder",
+                           refusedFolder.path().string(), "--status", "500", "--answer", "no"});
+    auto refusingPort = refusing.readLine();
+    ASSERT_TRUE(refusingPort && refusingPort->rfind("port ", 0) == 0);
+    box->webServer("http://127.0.0.1:" + refusingPort->substr(5) + "/tax");
     ASSERT_EQ(sign("b\r\n").err, 0);
     ASSERT_EQ(z(reply), 0);
     EXPECT_LT(box->updateServerTMP(serial, true, false), 0);
@@ -285,7 +290,11 @@ TEST_F(BoxOperations, UploadsReachTheServerAndLeaveTheRecordForTheUpdater) {
     std::int16_t refused = box->updateServer(serial, false);
     EXPECT_LT(refused, 0);
     EXPECT_NE(refused, -255);
-    EXPECT_EQ(prompter.shown().size(), 1u) << "the component reports its own failure";
+    EXPECT_TRUE(fs::exists(refusedFolder.path() / "1")) << "the server was reached and said no";
+    box->webServer("http://127.0.0.1:1/tax");
+    EXPECT_LT(box->updateServer(serial, false), 0);
+    EXPECT_EQ(box->updateServerTMP(serial, false, false), -2);
+    EXPECT_EQ(prompter.shown().size(), 3u) << "the component reports its own failures unless suppressed";
 }
 
 }  // namespace
