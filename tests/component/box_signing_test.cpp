@@ -258,6 +258,21 @@ TEST_F(BoxSigning, TheSameSignatureComesBackAfterARestartOfTheProgram) {
     EXPECT_EQ(totalCounter(*box, "com2"), before + 1);
 }
 
+TEST_F(BoxSigning, ALostSigningIsFoundBehindSigningsOfAnotherProgram) {
+    auto cutter = std::make_shared<CutSigningReplies>(box->emulatedDevice("com1"));
+    box->attachDevice("com2", cutter);
+    long long before = totalCounter(*box, "com2");
+    cutter->cutNext(1);
+    ASSERT_NE(signFile(*box, "com2", document).err, 0);
+    // Another program signs on the same device meanwhile (here: through another port).
+    ASSERT_EQ(signFile(*box, "com1", docs.write("other.txt", "other\r\n")).err, 0);
+
+    Signed retried = signFile(*box, "com2", document);
+    ASSERT_EQ(retried.err, 0) << retried.signature;
+    EXPECT_EQ(std::stoll(retried.signature.substr(46, 8)), before + 1) << "the lost signature, not a new one";
+    EXPECT_EQ(totalCounter(*box, "com2"), before + 2);
+}
+
 TEST_F(BoxSigning, ALostSigningOfAnotherDocumentStillGetsItsFiles) {
     auto cutter = std::make_shared<CutSigningReplies>(box->emulatedDevice("com1"));
     box->attachDevice("com2", cutter);
