@@ -1,0 +1,488 @@
+// One spool job a tick: ExecuteAll with the device, ExecuteAllBoxOff while
+// the device is out of order.
+
+#include <optional>
+
+#include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/number_text.h"
+#include "common/settings/cls_prop.h"
+#include "common/text_file.h"
+#include "common/wildcard.h"
+#include "driver/engine/document_types.h"
+#include "driver/engine/jobs/copy_step.h"
+#include "driver/engine/jobs/history.h"
+#include "driver/engine/jobs/print_ports.h"
+#include "driver/engine/jobs/result_files.h"
+#include "driver/engine/jobs/signing_engine.h"
+#include "driver/engine/pickup/spool_folder.h"
+#include "driver/engine/pickup/spooler.h"
+#include "driver/engine/placement.h"
+#include "driver/engine/sign_flag.h"
+#include "driver/greek/greek437g.h"
+#include "driver/greek/keyboard_translate.h"
+#include "driver/output/qr_picture.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kClockAdjusting = 48;
+constexpr std::int16_t kOutOfOrderCode = 98;
+constexpr std::int16_t kDropJob = -9;  // this code and below: the job cannot succeed
+constexpr std::size_t kSignatureLength = 77;
+
+constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
+constexpr const char* kClockMessage = "Ενεργή διαδικασία προσαρμογής ρολογιού ΕΑΦΔΣΣ, παρακαλώ περιμένετε";
+constexpr const char* kErrorLabel = "Λάθος: ";
+constexpr const char* kAttention = "Προσοχή !";
+constexpr const char* kWrongSignature = "Η ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!";
+constexpr const char* kCallSupplier = "Επικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ ";
+constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
+constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
+constexpr const char* kCleanupError = "Λάθος : ";
+constexpr const char* kOutOfOrderText = "ΧΩΡΙΣ ΣΗΜΑΝΣΗ ΛΟΓΩ ΒΛΑΒΗΣ ΤΗΣ ΕΑΦΔΣΣ ΜΕ ΑΡ.ΜΗΤΡΩΟΥ ";
+constexpr const char* kNoReprintCopies = "Τα αντίγραφα με επανεκτύπωση δεν είναι διαθέσιμα σε αυτή την έκδοση";
+constexpr const char* kNoOutputEntry = "Δεν υπάρχει έξοδος εκτύπωσης για τη θέση ";
+
+bool containsNoCase(const std::string& text, std::string_view what) {
+    return upperAscii(text).find(what) != std::string::npos;
+}
+
+void removeFile(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+}  // namespace
+
+// One job from taking it to its end. Every way out goes through remove(),
+// endStep() or cleanUp(), as the engine has always ended its jobs.
+class JobRun {
+public:
+    JobRun(SigningEngine& engine, std::string name)
+        : e_(engine), d_(engine.d_), name_(std::move(name)), job_(JobName::parse(name_)),
+          file_(spoolFolder(d_.drive) / name_) {}
+
+    void executeAll();
+    void executeAllBoxOff();
+
+private:
+    fs::path historyFolder();
+    void recognize();
+    void lookForTwin(const fs::path& history);
+    void sign();
+    bool errorDecision();
+    void print(PlacementVariant variant, const std::string& text, const std::string& qr, bool withPicture);
+    void copyStep(bool outOfOrder);
+    void endStep();
+    void cleanUp(const std::string& error = {});
+    void finished();
+
+    SigningEngine& e_;
+    EngineDeps& d_;
+    std::string name_;
+    JobName job_;
+    fs::path file_;
+
+    std::optional<JobProgress> progress_;
+    bool signedJob_ = false;
+    bool reprint_ = false;
+    std::int16_t err_ = 0;
+    std::string signature_;
+    std::string reply_;
+    std::string qr_;
+    bool ended_ = false;
+};
+
+fs::path JobRun::historyFolder() {
+    std::string dllDir, boxFiles;
+    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
+    fs::path folder = historyFolderOf(boxFiles);
+    if (folder.is_relative()) folder = d_.currentFolder / folder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+void JobRun::recognize() {
+    if (job_.isCopy() || !d_.drv.UsePr_) return;
+    DocumentTypes types(d_.currentFolder);
+    (void)RecognizeAndRewrite(types, file_, d_.drv.Dos_, d_.pieceSize);
+}
+
+void JobRun::lookForTwin(const fs::path& history) {
+    IBox* box = d_.box();
+    if (!box) return;
+    std::int16_t err = 0;
+    std::string reply, serial;
+    std::int64_t day = 0, total = 0;
+    box->SendCommand_(d_.drv.Port(), "a/", err, reply, true, "");
+    if (err == 0) serial = replyField(reply, 3);
+    box->SendCommand_(d_.drv.Port(), "Z/", err, reply, true, "");
+    if (err == 0) {
+        day = parseWholeNumber(replyField(reply, 5)).value_or(0);
+        total = parseWholeNumber(replyField(reply, 4)).value_or(0);
+    }
+    const std::string twin = checkIfFileIsInDayHistorySerialNum(
+        history, serial, file_, day, total, [this](std::int64_t i, std::int64_t of) {
+            d_.view.setStage(std::string(stage::kTwinSearch) + std::to_string(i) + stage::kTwinSearchOf +
+                             std::to_string(of));
+        });
+    if (twin.empty()) return;
+    signature_ = reply_ = twin.substr(0, kSignatureLength);
+    qr_ = twin.size() > kSignatureLength + 2 ? twin.substr(kSignatureLength + 2) : std::string();
+    err_ = 0;
+    reprint_ = true;
+}
+
+void JobRun::sign() {
+    d_.view.setStage(stage::kCallingDevice);
+    d_.view.setExitPicture(2);
+    IBox* box = d_.box();
+    if (!box) {
+        err_ = -1;  // no component: tried again at the next tick
+        reply_ = utf8ToWin1253("Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll");
+        return;
+    }
+    SetBoxProperties(*box, GetProp());
+    if (job_.isSpecial()) {
+        // Copies and re-issues are recorded as documents of type 502 without amounts.
+        if (box->create_eRecord_from_string(ReadWholeFile(file_)) > -1) {
+            if (ERecord* r = box->eRecord()) {
+                *r = ERecord{};
+                r->sDocumentType = "502";
+            }
+        }
+    }
+    const std::string path = file_.string();
+    std::string qr;
+    const DriverState& drv = d_.drv;
+    if (drv.SignTestMode) box->SignTest_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
+    else if (drv.Elot_) box->SignElot_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
+    else box->Sign_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
+    qr_ = drv.SignTestMode ? std::string() : qr;
+
+    // SignElot_, or SignTest_ on an ELOT document: the device may be adjusting its clock.
+    if (drv.Elot_ && !drv.SupressError_ && err_ == kClockAdjusting)
+        e_.msgBoxQuon(kClockMessage, MsgIcon::Information);
+    if (!drv.Elot_ && err_ == 0 && drv.Dos_) reply_ = win1253ToCp737(TranslateGreekToLatin(reply_));
+    if (err_ == 0) {
+        signature_ = reply_;
+        e_.journal_.record(name_, {JobProgress::Stage::Signed, signature_, qr_});
+    }
+}
+
+// True when the job goes on to printing.
+bool JobRun::errorDecision() {
+    const DriverState& drv = d_.drv;
+    const std::string code = std::to_string(err_);
+    if (drv.AbortJobOnError_ && err_ != 0) {
+        d_.view.setExitEnabled(true);
+        if (drv.SupressError_) {
+            d_.view.setStageVisible(false);
+            d_.view.showErrors(kErrorLabel + code, win1253ToUtf8(reply_));
+        }
+        removeFile(file_);
+    }
+    if (err_ <= kDropJob) {
+        removeFile(file_);
+        if (!drv.SupressError_) {
+            std::string text;
+            if (err_ == -16) text = std::string(kAttention) + "\r\n" + kWrongSignature + "\r\n" + kCallSupplier;
+            else if (err_ == -13) text = std::string(kError13) + "\r\n" + kFilesProblem;
+            else text = std::string(kAttention) + "\r\n(" + code + ") " + win1253ToUtf8(reply_) + "\r\n" + kCallSupplier;
+            e_.msgBoxQuon(text, MsgIcon::Error, kMessageTitle);
+        }
+    } else if (drv.AbortJobOnError_ && err_ != 0) {
+        finished();
+        return false;
+    }
+    if (err_ != 0) {
+        endStep();
+        return false;
+    }
+    return true;
+}
+
+void JobRun::print(PlacementVariant variant, const std::string& text, const std::string& qr, bool withPicture) {
+    const auto entries = splitList(d_.drv.OutPrnNet_);
+    if (job_.printerIndex < 0 || static_cast<std::size_t>(job_.printerIndex) >= entries.size()) {
+        cleanUp(kNoOutputEntry + std::to_string(job_.printerIndex));
+        return;
+    }
+    const std::string entry = entries[static_cast<std::size_t>(job_.printerIndex)];
+    d_.drv.Pri_ = variant == PlacementVariant::ExecuteAllBoxOff ? upperAscii(entry) : entry;
+    d_.view.setExitPicture(3);
+    if (containsNoCase(entry, "LPT0")) {
+        cleanUp();
+        return;
+    }
+    PlacementJob placement;
+    placement.document = file_;
+    placement.entry = entry;
+    placement.signature = text;
+    placement.qrData = qr;
+    placement.st = d_.drv.SignStCh_;
+    placement.en = d_.drv.SignEndCh_;
+    placement.signLinesMode = d_.drv.SignLinesMode;
+    placement.pieceSize = d_.pieceSize;
+    if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
+
+    EngineRawOutput raw(d_.printers);
+    EnginePrintOut printOut(d_.printOutput);
+    PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
+    auto outcome = PlaceAndPrint(placement, variant, ports);
+    if (!outcome) cleanUp(win1253ToUtf8(outcome.error()));
+}
+
+void JobRun::copyStep(bool outOfOrder) {
+    DocumentTypes types(d_.currentFolder);
+    int count = 0;
+    types.CountDocTypes(count);
+    if (count == 0) {
+        removeFile(file_);
+        return;
+    }
+    const bool pickup = e_.pickupEnabled(), jobs = e_.jobsEnabled();
+    e_.setTimers(false, false);
+    auto match = types.RecognizeTypeInFile(file_, KeyChoice::ReplacementText, d_.drv.Dos_, d_.pieceSize);
+    std::string error;
+    if (!match) {
+        error = match.error();
+    } else if (*match == 0) {
+        removeFile(file_);
+    } else {
+        const DocumentType type = types.current();
+        auto copies = type.copies();
+        auto reprint = type.reprint();
+        if (!copies || !reprint) {
+            error = "Documents.Dat: ο αριθμός αντιγράφων του τύπου " + std::to_string(*match) + " δεν είναι ψηφίο";
+        } else if (*reprint && outOfOrder) {
+            if (Status s = writePlainCopies(d_.drive, name_, *copies); !s.ok()) error = s.error();
+        } else if (*reprint) {
+            for (int k = 0; k < *copies; ++k) {
+                if (e_.reprintLast) e_.reprintLast();
+            }
+            if (!e_.reprintLast && *copies > 0) e_.msgBoxQuon(kNoReprintCopies, MsgIcon::Information);
+            removeFile(file_);
+        } else {
+            CopyRequest request;
+            request.drive = d_.drive;
+            request.jobName = name_;
+            request.type = type;
+            request.dos = d_.drv.Dos_;
+            request.signedJob = signedJob_;
+            request.signFlagText = SignFlagText(d_.drv.SignFlag_);
+            request.removeOriginalWords = !outOfOrder;
+            request.pieceSize = d_.pieceSize;
+            if (Status s = writeCopies(request); !s.ok()) error = s.error();
+        }
+    }
+    e_.setTimers(pickup, jobs);
+    if (!error.empty()) cleanUp(error);
+}
+
+void JobRun::endStep() {
+    if (ended_) return;
+    if (err_ != 0 && d_.drv.SupressError_) {
+        d_.view.setExitEnabled(true);
+        d_.view.setStageVisible(false);
+        d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
+    }
+    finished();
+}
+
+void JobRun::cleanUp(const std::string& error) {
+    if (ended_) return;
+    removeFile(file_);
+    removeFile(file_.string() + "TMP");
+    d_.view.setExitEnabled(true);
+    if (!error.empty()) e_.msgBoxQuon(std::string(kCleanupError) + "1\r\n" + error, MsgIcon::Error);
+    finished();
+}
+
+void JobRun::finished() {
+    if (ended_) return;
+    ended_ = true;
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) e_.journal_.forget(name_);
+    if (!d_.flags.CommandLine.empty() && e_.unloadWindow) e_.unloadWindow();
+}
+
+void JobRun::executeAll() {
+    std::error_code ec;
+    if (fs::file_size(file_, ec) == 0 || ec) {
+        removeFile(file_);
+        e_.journal_.forget(name_);
+        return;
+    }
+    d_.view.repaint();
+    d_.view.setStage(stage::kProcessing);
+    const fs::path history = historyFolder();
+
+    progress_ = e_.journal_.find(name_);
+    if (progress_) {
+        // Taken again after the program stopped mid-job: go on from there.
+        signedJob_ = true;
+        if (progress_->stage != JobProgress::Stage::Selected) {
+            signature_ = reply_ = progress_->signature;
+            qr_ = progress_->qrData;
+        }
+    } else {
+        recognize();
+        if (d_.drv.GetLogo_) lookForTwin(history);
+        if (!reprint_) {
+            auto selected = CheckSignFlag(spoolFolder(d_.drive), name_, d_.drv.SignFlag_, d_.pieceSize);
+            if (!selected) {
+                cleanUp(win1253ToUtf8(selected.error()));
+                return;
+            }
+            signedJob_ = *selected;
+            if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}});
+        }
+    }
+    const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
+    if (signedJob_ && (!progress_ || progress_->stage == JobProgress::Stage::Selected)) sign();
+
+    if (signedJob_ || reprint_) {
+        const std::string resultText = (d_.drv.Dos_ && err_ != 0) ? winToDosGreek(reply_) : reply_;
+        (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, resultText, qr_);
+        removeFile(file_.string() + "TMP");
+        d_.drv.ResultCommand = err_;
+        if (!errorDecision()) return;
+
+        d_.view.setStage(reprint_ ? stage::kReprinted : stage::kDeviceOk);
+        if (job_.isWeb()) {
+            fs::copy_file(d_.currentFolder / "Result", spoolFolder(d_.drive) / ("res" + name_.substr(3)),
+                          fs::copy_options::overwrite_existing, ec);
+            cleanUp();
+            return;
+        }
+        if (d_.drv.SignTestMode) {
+            cleanUp();
+            return;
+        }
+        if (!printed) {
+            if (Status s = writeHistoryFiles(history, signature_, qr_, name_.substr(17, 2), file_); !s.ok()) {
+                cleanUp(s.error());
+                return;
+            }
+        }
+    }
+
+    if (!printed) {
+        const std::string text = (signedJob_ || reprint_) ? signature_ : std::string();
+        print(PlacementVariant::ExecuteAll, text, qr_, signedJob_);
+        if (ended_) return;
+        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_});
+    }
+
+    if (!job_.isCopy() && d_.drv.UsePr_) copyStep(false);
+    else removeFile(file_);
+    endStep();
+}
+
+void JobRun::executeAllBoxOff() {
+    d_.view.repaint();
+    d_.view.setStage(stage::kOutOfOrder);
+    progress_ = e_.journal_.find(name_);
+    if (progress_) {
+        signedJob_ = true;
+    } else {
+        recognize();
+        auto selected = CheckSignFlag(spoolFolder(d_.drive), name_, d_.drv.SignFlag_, d_.pieceSize);
+        if (!selected) {
+            cleanUp(win1253ToUtf8(selected.error()));
+            return;
+        }
+        signedJob_ = *selected;
+        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}});
+    }
+    const std::string text = signedJob_ ? utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_ : std::string();
+    (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
+    d_.drv.ResultCommand = 0;
+    removeFile(file_.string() + "TMP");
+
+    const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
+    if (!printed) {
+        const auto entries = splitList(d_.drv.OutPrnNet_);
+        const bool raw = job_.printerIndex >= 0 && static_cast<std::size_t>(job_.printerIndex) < entries.size() &&
+                         !isWindowsOutput(entries[static_cast<std::size_t>(job_.printerIndex)]);
+        print(PlacementVariant::ExecuteAllBoxOff, raw && d_.drv.Dos_ ? winToDosGreek(text) : text, {}, false);
+        if (ended_) return;
+        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, {}, {}});
+    }
+    if (!job_.isCopy()) copyStep(true);
+    else removeFile(file_);
+    if (!ended_) {
+        std::error_code ec;
+        if (fs::exists(file_, ec)) removeFile(file_);  // nothing waits for a retry in this mode
+        finished();
+    }
+}
+
+SigningEngine::SigningEngine(EngineDeps deps) : d_(std::move(deps)), journal_(bboxFolder(d_.drive) / "Jobs") {}
+
+void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const std::string& title) {
+    d_.view.setStage(prompt);
+    d_.view.repaint();
+    d_.prompter.message({prompt, icon, title.empty() ? std::string("QuonDriver") : title});
+}
+
+void SigningEngine::pickupTick() {
+    if (busy_) return;
+    busy_ = true;
+    Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize});
+    busy_ = false;
+}
+
+void SigningEngine::jobTick() {
+    if (busy_) return;
+    busy_ = true;
+    d_.view.setExitPicture(1);
+    if (!d_.drv.InactiveBox_.empty()) ExecuteAllBoxOff();
+    else ExecuteAll();
+    busy_ = false;
+}
+
+void SigningEngine::ExecuteAll() {
+    const fs::path spool = spoolFolder(d_.drive);
+    recoverCopySteps(d_.drive);
+    journal_.forgetFinished(spool);
+    d_.view.hideErrors();
+    d_.view.setStage(stage::kWaiting);
+    d_.view.setExitEnabled(true);
+
+    // Copies (and other codes of five zeros) first, then this device's jobs,
+    // then the answers another program waits for; other devices' jobs stay.
+    const std::string& serial = d_.drv.SerialNumber_;
+    std::vector<std::string> found = listFiles(spool, serial + "00000*.*");
+    if (found.empty()) found = listFiles(spool, serial + "*.*");
+    if (found.empty()) found = listFiles(spool, "web*");
+    if (found.empty()) return;
+    JobRun(*this, found.front()).executeAll();
+}
+
+void SigningEngine::ExecuteAllBoxOff() {
+    const fs::path spool = spoolFolder(d_.drive);
+    recoverCopySteps(d_.drive);
+    journal_.forgetFinished(spool);
+    d_.view.hideErrors();
+    d_.view.setStage(stage::kWaiting);
+    d_.view.setExitEnabled(true);
+    const auto found = listFiles(spool, "*");
+    if (found.empty()) return;
+    JobRun(*this, found.front()).executeAllBoxOff();
+}
+
+void SigningEngine::deletePendingJobsOfThisDevice() {
+    const fs::path spool = spoolFolder(d_.drive);
+    for (const std::string& name : listFiles(spool, d_.drv.SerialNumber_ + "*.*")) {
+        removeFile(spool / name);
+        journal_.forget(name);
+    }
+}
+
+}  // namespace quon

@@ -1,0 +1,58 @@
+#include "driver/engine/jobs/job_journal.h"
+
+#include "common/text_file.h"
+#include "common/wildcard.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+const char* word(JobProgress::Stage stage) {
+    switch (stage) {
+    case JobProgress::Stage::Selected: return "selected";
+    case JobProgress::Stage::Signed: return "signed";
+    case JobProgress::Stage::Printed: return "printed";
+    }
+    return "selected";
+}
+}  // namespace
+
+JobJournal::JobJournal(fs::path folder) : folder_(std::move(folder)) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+}
+
+std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
+    auto text = readFile(folder_ / jobName);
+    if (!text) return std::nullopt;
+    // stage CR LF signature CR LF QR data (as it came, to the end)
+    const std::string& t = *text;
+    const std::size_t first = t.find("\r\n");
+    const std::size_t second = first == std::string::npos ? std::string::npos : t.find("\r\n", first + 2);
+    if (second == std::string::npos) return std::nullopt;
+    JobProgress p;
+    const std::string stage = t.substr(0, first);
+    if (stage == "signed") p.stage = JobProgress::Stage::Signed;
+    else if (stage == "printed") p.stage = JobProgress::Stage::Printed;
+    else if (stage != "selected") return std::nullopt;
+    p.signature = t.substr(first + 2, second - first - 2);
+    p.qrData = t.substr(second + 2);
+    return p;
+}
+
+bool JobJournal::record(const std::string& jobName, const JobProgress& p) {
+    return replaceFile(folder_ / jobName, std::string(word(p.stage)) + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
+}
+
+void JobJournal::forget(const std::string& jobName) {
+    std::error_code ec;
+    fs::remove(folder_ / jobName, ec);
+}
+
+void JobJournal::forgetFinished(const fs::path& spoolFolder) {
+    std::error_code ec;
+    for (const std::string& name : listFiles(folder_, "*"))
+        if (!fs::exists(spoolFolder / name, ec)) forget(name);
+}
+
+}  // namespace quon

@@ -1,0 +1,39 @@
+#pragma once
+// The placement's outputs, carried out by the print output: raw outputs
+// through RawOutput (ports, shared printers, files), printer outputs through
+// PrintOut.
+
+#include <optional>
+
+#include "driver/engine/placement_ports.h"
+#include "driver/output/print_out.h"
+#include "driver/output/raw_output.h"
+
+namespace quon {
+
+class EngineRawOutput final : public IRawOutput {
+public:
+    explicit EngineRawOutput(IPrinterSystem& printers) : printers_(printers) {}
+    Status open(const std::string& target) override;
+    Status write(std::string_view bytes) override;
+    Status close() override;
+
+private:
+    IPrinterSystem& printers_;
+    std::optional<RawOutput> output_;
+};
+
+class EnginePrintOut final : public IPrintOut {
+public:
+    explicit EnginePrintOut(PrintOutput& output) : output_(output) {}
+    std::int16_t PrintOut(const std::string& entry, std::string_view text, bool more, int append,
+                          const std::filesystem::path& picture) override;
+    // PrintOut takes each printer's font from printerNFonts.Dat and falls back
+    // to "Courier New Greek" 10, the font these documents ask for.
+    void setDefaultPrinterFont(const std::string&, int) override {}
+
+private:
+    PrintOutput& output_;
+};
+
+}  // namespace quon

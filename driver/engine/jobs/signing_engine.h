@@ -1,0 +1,83 @@
+#pragma once
+// The signing engine: pick-up of documents into the spool folder every
+// 150 ms, and one spool job every 300 ms — signed by the device, answered in
+// result files, kept in the history, printed, copied. One job at a time: a
+// tick that comes while a job is still running (a message box lets the
+// window's timers fire) does nothing.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/clock.h"
+#include "common/device/ibox.h"
+#include "common/platform.h"
+#include "common/prompter.h"
+#include "driver/engine/jobs/job_journal.h"
+#include "driver/engine/jobs/status_view.h"
+#include "driver/startup/driver_state.h"
+#include "driver/startup/startup_flags.h"
+
+namespace quon {
+
+class PrintOutput;
+class IPrinterSystem;
+
+struct EngineDeps {
+    DriverState& drv;                     // the main window's values, read at every job
+    const StartupFlags& flags;            // the stored command line
+    IStatusView& view;
+    IPrompter& prompter;
+    std::function<IBox*()> box;
+    const IClock& clock;
+    IProcessRunner& runner;
+    PrintOutput& printOutput;             // Windows-style outputs
+    IPrinterSystem& printers;             // raw jobs on shared printers
+    std::filesystem::path drive;          // the spool folder's drive
+    std::filesystem::path currentFolder;  // result files, Documents.Dat
+    std::size_t pieceSize = 499'999;
+};
+
+class SigningEngine {
+public:
+    explicit SigningEngine(EngineDeps deps);
+
+    // Timer1 (150 ms): pick-up.
+    void pickupTick();
+    // Timer (300 ms): one job, with the device or out of order.
+    void jobTick();
+
+    // The two timers; the copy step stops both while it writes copies.
+    bool pickupEnabled() const { return pickupEnabled_; }
+    bool jobsEnabled() const { return jobsEnabled_; }
+    void setTimers(bool pickup, bool jobs) {
+        pickupEnabled_ = pickup;
+        jobsEnabled_ = jobs;
+    }
+
+    // One spool job with the device / without it.
+    void ExecuteAll();
+    void ExecuteAllBoxOff();
+
+    // The exit button: the pending jobs of this device are deleted.
+    void deletePendingJobsOfThisDevice();
+
+    // The engine's message box: the text first shows in the stage label.
+    void msgBoxQuon(const std::string& prompt, MsgIcon icon, const std::string& title = "");
+
+    // Called when a job ends in command mode: the status window unloads.
+    std::function<void()> unloadWindow;
+    // The reprint of the last document ("last no question"), once it exists.
+    std::function<void()> reprintLast;
+
+private:
+    friend class JobRun;
+    EngineDeps d_;
+    JobJournal journal_;
+    bool pickupEnabled_ = true;
+    bool jobsEnabled_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace quon

@@ -1,0 +1,87 @@
+#pragma once
+// The signing status window: it runs the engine on its two timers and shows
+// the stage of the current job, the last error and the exit button. It lives
+// in the tray while it works.
+
+#include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+#include "driver/engine/jobs/signing_engine.h"
+#include "driver/engine/jobs/status_view.h"
+#include "driver/operations/signing_control.h"
+#include "driver/startup/main_window_view.h"
+
+namespace quon {
+
+class FrmPrint final : public QWidget, public IStatusView, public ISigningWindow {
+public:
+    FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView& mainWindow);
+    ~FrmPrint() override;
+
+    // The engine is made once the window exists (it is the engine's view).
+    void attach(SigningEngine& engine) { engine_ = &engine; }
+    // What unloading with EndOnExit_ does: end the program.
+    std::function<void()> endProgram;
+    // Command mode: the document of the command line (run when activated).
+    std::function<void()> runCommandDocument;
+
+    // ISigningWindow
+    bool loaded() const override { return loaded_; }
+    void load(bool useSpooler, const std::string& captionUtf8, bool minimized, bool invisible) override;
+    void unload() override;
+    void setEndOnExit(bool endOnExit) override { EndOnExit_ = endOnExit; }
+
+    // IStatusView
+    void setStage(const std::string& utf8) override;
+    void setStageVisible(bool visible) override;
+    void showErrors(const std::string& errL1, const std::string& errL2) override;
+    void hideErrors() override;
+    void setExitPicture(int picture) override;
+    void setExitEnabled(bool enabled) override;
+    void repaint() override;
+
+    // The exit button (and the tray menu's stop item).
+    void cmDexit_Click();
+
+    bool UseSpooler = true;
+    bool EndOnExit_ = false;
+
+    QLabel* LBLStat() const { return stage_; }
+    QLabel* ErrL1() const { return err1_; }
+    QLabel* ErrL2() const { return err2_; }
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+    int exitPicture() const { return exitPicture_; }
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void placeBottomRight();
+    void activated();
+
+    DriverState& drv_;
+    const StartupFlags& flags_;
+    IMainWindowView& main_;
+    SigningEngine* engine_ = nullptr;
+    QLabel* stage_;
+    QLabel* err1_;
+    QLabel* err2_;
+    QToolButton* exit_;
+    QTimer timer1_;  // pick-up, 150 ms
+    QTimer timer_;   // jobs, 300 ms
+    QSystemTrayIcon* tray_;
+    QMenu* pop_;
+    QAction* show_;
+    QAction* hide_;
+    QAction* stop_;
+    int exitPicture_ = 1;
+    bool loaded_ = false;
+};
+
+}  // namespace quon
