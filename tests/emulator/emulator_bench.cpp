@@ -41,14 +41,24 @@ quon::link::LinkClient* clientFor(benchmark::State& state) {
     return client;
 }
 
+bool succeeded(benchmark::State& state, const quon::link::LinkReply& reply) {
+    if (reply.ok() && reply.text.find("/0/OK/") != std::string::npos) return true;
+    state.SkipWithError(("the request failed: " + std::to_string(reply.code) + " " + reply.text).c_str());
+    return false;
+}
+
 void run(benchmark::State& state, const std::string& request) {
     auto* client = clientFor(state);
     if (!client) return;
+    long long sent = 0;
     for (auto _ : state) {
-        auto reply = client->request(request);
-        if (!reply.ok() || reply.text.find("/0/OK/") == std::string::npos) {
-            state.SkipWithError("the request failed");
-            break;
+        if (!succeeded(state, client->request(request))) break;
+        // A day holds 9999 signatures; close it (untimed) long before.
+        if (++sent % 5000 == 0) {
+            state.PauseTiming();
+            bool closed = succeeded(state, client->request("Q/"));
+            state.ResumeTiming();
+            if (!closed) break;
         }
     }
 }
