@@ -91,6 +91,45 @@ Result<DocumentFacts> learnDocument(const PlacementJob& job, bool gdi, const std
     return facts;
 }
 
+// Split markers are filled only in a text that holds no full placeholder.
+bool fillsSplitMarkers(const TextFacts& text) { return text.hasSplitMarkerStart && !text.hasPlaceholderEnd; }
+
+// Where the signature goes, known before the document is printed.
+PlacementOutcome decide(const DocumentFacts& facts, bool windows, const std::string& signature) {
+    const TextFacts& text = facts.text;
+    PlacementOutcome outcome;
+    outcome.windowsOutput = windows;
+    // A first "$*" without a number after it ends the filling at once.
+    outcome.splitMode = fillsSplitMarkers(text) && splitMarkerCount(text.afterFirstSplitStart).has_value();
+    const bool markerTakesIt = !fillsSplitMarkers(text) && (text.hasFullPlaceholder || (!windows && text.hasDosLabel));
+    // An empty signature is held by any text: an unsigned document gets nothing inserted.
+    outcome.placed = !outcome.splitMode && (signature.empty() || text.hasSignature || markerTakesIt);
+    outcome.inserted = facts.documentBytes > 0 && !outcome.splitMode && !outcome.placed;
+    return outcome;
+}
+
+// What goes after the last printed character: a line end and the signature;
+// on raw outputs framed by the control codes, and with the QR lines under it
+// where the job prints them.
+std::string insertedText(const PlacementJob& job, const VariantRules& rules, bool windows, const std::string& signature) {
+    std::string text(kCrLf);
+    if (windows) return text + signature;
+    text += wrapSignature(signature, job.st, job.en);
+    if (rules.qrLinesAfterInsertion) {
+        text.append(kCrLf).append(QrLines(job.qrData, job.signLinesMode, job.st, job.en));
+        text.append(kCrLf).append(kCrLf);
+    }
+    return text;
+}
+
+// The DOS label with the signature after it, framed by its own rule: the
+// control codes unless both are 0 (one of them may be 0), else 15 and 18.
+std::string labelledSignature(const PlacementJob& job, const VariantRules& rules, const std::string& signature) {
+    const bool codes = rules.labelFrameFromCodes && !(job.st == 0 && job.en == 0);
+    return code(codes ? job.st : kLabelFrameStart) + std::string(kDosLabel) + " " + signature +
+           code(codes ? job.en : kLabelFrameEnd);
+}
+
 }  // namespace
 
 bool isWindowsOutput(std::string_view entry) {
@@ -105,10 +144,8 @@ bool isWindowsOutput(std::string_view entry) {
 
 Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant variant, PlacementPorts& ports) {
     const VariantRules rules = rulesOf(variant);
-    PlacementOutcome outcome;
     const bool windows = isWindowsOutput(job.entry);
     const bool gdi = windows && upperAscii(job.entry).find(":GDI") != std::string::npos;
-    outcome.windowsOutput = windows;
 
     std::string signature = rules.breaksSignature ? SignLines(job.signature, job.signLinesMode) : job.signature;
     if (gdi && rules.gdiConvertsSignature) signature = dosToWinGreek(signature);
@@ -116,15 +153,7 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
     auto learned = learnDocument(job, gdi, signature);
     if (!learned) return Result<PlacementOutcome>::failure(learned.error());
     const DocumentFacts& facts = *learned;
-    const TextFacts& text = facts.text;
-
-    // Split markers are filled only in a text that holds no full placeholder;
-    // a first "$*" without a number after it ends the filling at once.
-    const bool fillsSplitMarkers = text.hasSplitMarkerStart && !text.hasPlaceholderEnd;
-    outcome.splitMode = fillsSplitMarkers && splitMarkerCount(text.afterFirstSplitStart).has_value();
-    const bool replacesMarkers = !fillsSplitMarkers && (text.hasFullPlaceholder || (!windows && text.hasDosLabel));
-    outcome.placed = !outcome.splitMode && (signature.empty() || text.hasSignature || replacesMarkers);
-    outcome.inserted = facts.documentBytes > 0 && !outcome.splitMode && !outcome.placed;
+    PlacementOutcome outcome = decide(facts, windows, signature);
 
     // The output.
     int sentToPrintOut = 0;
@@ -142,64 +171,55 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
     }
     if (ports.showStatus) ports.showStatus(kPrintingStatus);
 
-    // The chain, from the printed text to the output.
+    // The chain from the document to the output: the printed text, its
+    // markers filled, the signature inserted where no marker took it.
     std::unique_ptr<InsertionStage> insertion;
     ByteStage* toOutput = &sink;
     if (outcome.inserted) {
-        std::string inserted(kCrLf);
-        if (windows) {
-            inserted += signature;
-        } else {
-            inserted += wrapSignature(signature, job.st, job.en);
-            if (rules.qrLinesAfterInsertion) {
-                inserted.append(kCrLf).append(QrLines(job.qrData, job.signLinesMode, job.st, job.en));
-                inserted.append(kCrLf).append(kCrLf);
-            }
-        }
         // Without markers the text is printed as it is, so its facts hold here.
-        insertion = std::make_unique<InsertionStage>(sink, text.printedEnd, std::move(inserted));
+        insertion = std::make_unique<InsertionStage>(sink, facts.text.printedEnd,
+                                                     insertedText(job, rules, windows, signature));
         toOutput = insertion.get();
     }
-
     std::unique_ptr<SplitMarkerStage> splitMarkers;
     std::unique_ptr<StreamReplacer> dosLabel;
     std::unique_ptr<StreamReplacer> placeholder;
     ByteStage* markers = nullptr;
-    if (fillsSplitMarkers) {
+    if (fillsSplitMarkers(facts.text)) {
         splitMarkers = std::make_unique<SplitMarkerStage>(*toOutput, signature, rules.splitRestLimit);
         markers = splitMarkers.get();
     } else {
         ByteStage* afterPlaceholder = toOutput;
         if (!windows && !signature.empty()) {
-            const bool codes = rules.labelFrameFromCodes && !(job.st == 0 && job.en == 0);
-            std::string framed = code(codes ? job.st : kLabelFrameStart) + std::string(kDosLabel) + " " + signature +
-                                 code(codes ? job.en : kLabelFrameEnd);
-            dosLabel = std::make_unique<StreamReplacer>(std::string(kDosLabel), std::move(framed), *toOutput);
+            dosLabel = std::make_unique<StreamReplacer>(std::string(kDosLabel), labelledSignature(job, rules, signature),
+                                                        *toOutput);
             afterPlaceholder = dosLabel.get();
         }
         std::string filled = !windows && rules.wrapsPlaceholder ? wrapSignature(signature, job.st, job.en) : signature;
-        placeholder = std::make_unique<StreamReplacer>(std::string(kFullPlaceholder), std::move(filled), *afterPlaceholder);
+        placeholder =
+            std::make_unique<StreamReplacer>(std::string(kFullPlaceholder), std::move(filled), *afterPlaceholder);
         markers = placeholder.get();
     }
     PrintedTextStage printed(*markers, gdi, facts.hiddenBlock);
 
-    auto read = feedDocument(job.document, job.pieceSize, printed);
     auto fail = [&](const std::string& error) {
         if (!windows) ports.raw.close();
         return Result<PlacementOutcome>::failure(error);
     };
+    auto read = feedDocument(job.document, job.pieceSize, printed);
     if (!read) return fail(read.error());
 
-    const std::string_view pieceEnd = windows ? std::string_view() : kRawPieceEnd;
-    if (facts.documentBytes > 0) sink.push(pieceEnd);
+    // A raw output ends the document with one CR; then comes what split
+    // markers left of the signature, or the signature of an empty document.
+    const std::string_view rawEnd = windows ? std::string_view() : kRawPieceEnd;
+    if (facts.documentBytes > 0) sink.push(rawEnd);
     if (splitMarkers) outcome.signatureLeft = splitMarkers->rest();
-    // What split markers left of the signature, or the signature of an empty document.
     const std::string* after = nullptr;
     if (outcome.splitMode && !outcome.signatureLeft.empty()) after = &outcome.signatureLeft;
     if (!outcome.splitMode && !outcome.placed && facts.documentBytes == 0) after = &signature;
     if (after) {
         sink.push(*after);
-        sink.push(pieceEnd);
+        sink.push(rawEnd);
     }
     sink.flush();
     if (!sink.error().empty()) return fail(sink.error());

@@ -36,9 +36,11 @@ Status FileRawOutput::close() {
 }
 
 void RunPrinterBatch(const std::string& entry, IProcessRunner& runner) {
-    const std::filesystem::path script = entry + ".bat";
+    std::filesystem::path script = entry + ".bat";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(script, ec)) return;
+    // A relative name gets "./" so that the shell never reads it as an option.
+    if (script.is_relative()) script = std::filesystem::path(".") / script;
     runner.startDetached("/bin/sh", {script.string()});
 }
 

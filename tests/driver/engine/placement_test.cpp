@@ -95,6 +95,13 @@ TEST_F(PlacementTest, SplitMarkersTakeTheSignatureInTurn) {
     EXPECT_EQ(printRaw(job("A\r\n$*40\r\nB\r\n")), "A\r\n" + kSig.substr(0, 40) + "\r\nB\r\n\r" + kSig.substr(40) + "\r");
 }
 
+TEST_F(PlacementTest, WhatSplitMarkersLeaveIsCutAfterEachMarker) {
+    const std::string longText(120, 'L');
+    // "$*00" takes nothing, yet what is left is cut: to 90 characters, 77 for a reprint.
+    EXPECT_EQ(printRaw(job("A$*00B", longText)), "AB\r" + longText.substr(0, 90) + "\r");
+    EXPECT_EQ(printRaw(job("A$*00B", longText), PlacementVariant::Reprint), "AB\r" + longText.substr(0, 77) + "\r");
+}
+
 TEST_F(PlacementTest, AFirstSplitMarkerWithoutANumberLeavesTheSignatureToTheEnd) {
     EXPECT_EQ(printRaw(job("Price $*ab\r\n$*40\r\nEND\r\n")), "Price $*ab\r\n$*40\r\nEND\r\n" + kSig + qrBlock() + "\r");
     // Markers filled before a bad one stay filled; the rest goes after the document.
@@ -185,6 +192,19 @@ TEST_F(PlacementTest, HiddenBlockAndCopyPlaceAreRemoved) {
 
 TEST_F(PlacementTest, EmptyDocumentPrintsTheSignatureAlone) {
     EXPECT_EQ(printRaw(job("")), kSig + "\r");
+}
+
+TEST(PlacementOutput, WindowsOrRaw) {
+    struct Case {
+        const char* entry;
+        bool windows;
+    } cases[] = {
+        {"WINRPOS1", true},        {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
+        {"WIRPOS1", true},         {"wipPOS1:GDI", true},           {":GDIWIRPOS1", true},
+        {"LPT1", false},           {"\\\\host\\queue", false},       {"/var/out/wire.prn", false},
+        {"LPT1,QR=WIR", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isWindowsOutput(c.entry), c.windows) << c.entry;
 }
 
 TEST_F(PlacementTest, WindowsOutputGoesThroughPrintOut) {
