@@ -9,6 +9,8 @@
 #include "common/qt/local_peers.h"
 #include "common/process_runner.h"
 #include "common/qt/qt_prompter.h"
+#include "driver/output/cups_printer_system.h"
+#include "driver/output/qt_graphic_printer.h"
 #include "driver/startup/quon_driver_app.h"
 #include "driver/startup/startup_module.h"
 
@@ -31,9 +33,13 @@ int main(int argc, char** argv) {
     quon::LocalPeerRegistry peers;
     quon::PosixProcessRunner runner;
     quon::InstanceLock instance(QStringLiteral("QuonDriver"));
+    quon::CupsPrinterSystem printers;
+    quon::QtGraphicPrinter graphicPrinter;
+    quon::SystemClock clock;
     std::error_code ec;
+    const auto currentFolder = std::filesystem::current_path(ec);
     quon::QuonDriverApp driver({prompter, [] { return quon::GetBox(); }, peers, runner, instance, quon::appFolder(),
-                                std::filesystem::current_path(ec)});
+                                currentFolder, quon::driveRoot(), printers, graphicPrinter, clock});
     auto started = driver.start(commandLine);
     if (!started.runEventLoop) return started.exitCode;
     dialogs.setParent(driver.window());

@@ -56,6 +56,9 @@ public:
     void runTechnicianTest();
     void runDocDesk();
 
+    // The signing control, made after this logic (it shares its state).
+    void setSigning(ISigningControl* signing) { d_.signing = signing; }
+
     DriverState& state() { return state_; }
     const DriverState& state() const { return state_; }
     const std::string& applicationTitle() const { return appTitle_; }

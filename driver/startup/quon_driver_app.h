@@ -8,13 +8,23 @@
 #include <memory>
 #include <string>
 
+#include "common/clock.h"
 #include "common/device/ibox.h"
 #include "common/platform.h"
 #include "common/prompter.h"
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/main_window_controller.h"
 
+class QApplication;
+
 namespace quon {
+
+class FrmPrint;
+class SigningControl;
+class SigningEngine;
+class PrintOutput;
+class IPrinterSystem;
+class IGraphicPrinter;
 
 struct AppEnvironment {
     IPrompter& prompter;
@@ -24,6 +34,10 @@ struct AppEnvironment {
     IInstanceGuard& instance;
     std::filesystem::path appFolder;
     std::filesystem::path currentFolder;
+    std::filesystem::path drive;        // the spool folder's drive
+    IPrinterSystem& printers;
+    IGraphicPrinter& graphicPrinter;
+    const IClock& clock;
 };
 
 class QuonDriverApp {
@@ -38,6 +52,9 @@ public:
     Started start(const std::string& rawCommandLine);
 
     FrmDrv* window() const { return window_.get(); }
+    FrmPrint* statusWindow() const { return statusWindow_.get(); }
+    SigningEngine* engine() const { return engine_.get(); }
+    SigningControl* signing() const { return signing_.get(); }
     MainWindowController* controller() const { return controller_.get(); }
     const StartupFlags& flags() const { return flags_; }
 
@@ -47,6 +64,10 @@ private:
     AppEnvironment env_;
     StartupFlags flags_;
     std::unique_ptr<FrmDrv> window_;
+    std::unique_ptr<PrintOutput> printOutput_;
+    std::unique_ptr<FrmPrint> statusWindow_;
+    std::unique_ptr<SigningEngine> engine_;
+    std::unique_ptr<SigningControl> signing_;
     std::unique_ptr<MainWindowController> controller_;
 };
 
