@@ -1,0 +1,230 @@
+// QuonDriver's start-up, activation, device search and leaving, with its real
+// window on the offscreen platform, the real device component and its device,
+// and the prompter scripted.
+#include <gtest/gtest.h>
+
+#include <QUuid>
+#include <atomic>
+
+#include "common/device/box_settings.h"
+#include "common/device/get_box.h"
+#include "common/process_runner.h"
+#include "common/qt/instance_lock.h"
+#include "common/qt/local_peers.h"
+#include "common/settings/cls_prop.h"
+#include "common/text_file.h"
+#include "component/web_update_box.h"
+#include "driver/output/cups_printer_system.h"
+#include "driver/output/qt_graphic_printer.h"
+#include "driver/startup/quon_driver_app.h"
+#include "emulator/device_model.h"
+#include "link/request_handler.h"
+#include "support/qt_app.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using quon::testing::ScriptedPrompter;
+using quon::testing::TempDir;
+
+constexpr const char* kTaxKeepWarning =
+    "Πρέπει να ορίσετε [Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ]>[Ενεργή τήρηση αρχείων]> Ενεργή\r\n"
+    "Η αποστολή αρχείων απενεργοποιήθηκε!";
+constexpr const char* kParamError = "Λάθος στην ανάγνωση αρχείου Παραμέτρων";
+
+// The device, answering busy to the status command "a/" while asked to.
+class BusyAtStatus final : public link::IRequestHandler {
+public:
+    explicit BusyAtStatus(std::shared_ptr<emulator::DeviceModel> device) : device_(std::move(device)) {}
+    std::string handle(const std::string& request) override {
+        if (busy && request.rfind("a/", 0) == 0) device_->busyFor(1);
+        return device_->handle(request);
+    }
+    link::WireFaults* wireFaults() override { return device_->wireFaults(); }
+    std::atomic<bool> busy{false};
+
+private:
+    std::shared_ptr<emulator::DeviceModel> device_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : space_(QUuid::createUuid().toString(QUuid::Id128)), peers_(space_),
+                       instance_(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "QuonDriver.lock").string())) {
+        quon::testing::qtApp();
+        componentDir_.write("quonports.ini", "* = emulated timeout=200 retries=0\r\n");
+        box_ = std::make_unique<component::WebUpdateBox>(componentDir_.path(), prompter_);
+        // The updater, as a program that says it was started.
+        appDir_.write("quonUpdater", "#!/bin/sh\necho started > \"$(dirname \"$0\")/updater.started\"\n");
+        fs::permissions(appDir_ / "quonUpdater", fs::perms::owner_all);
+        param2(true);
+    }
+    ~MainWindowTest() override { SetProp(clsProp{}); }
+
+    void param2(bool keepTaxFiles) {
+        clsProp p;
+        p.createTaxFiles = keepTaxFiles;
+        p.sDelimiter = "/";
+        saveParam2(appDir_.path(), p);
+        installParam2(appDir_.path());
+    }
+    void param(const std::string& content) { appDir_.write("Param.ini", content); }
+
+    QuonDriverApp& start(const std::string& commandLine) {
+        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
+            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
+            driveDir_.path(), printers_, graphic_, clock_});
+        started_ = app_->start(commandLine);
+        return *app_;
+    }
+    FrmDrv& window() { return *app_->window(); }
+    std::string statBox() { return window().StatBox()->text().toStdString(); }
+    bool enabled(MenuItem item) { return window().action(item)->isEnabled(); }
+
+    TempDir componentDir_, appDir_, currentDir_, driveDir_, lockDir_;
+    ScriptedPrompter prompter_;
+    QString space_;
+    LocalPeerRegistry peers_;
+    PosixProcessRunner runner_;
+    InstanceLock instance_;
+    CupsPrinterSystem printers_;
+    QtGraphicPrinter graphic_;
+    SystemClock clock_;
+    std::unique_ptr<component::WebUpdateBox> box_;
+    std::unique_ptr<QuonDriverApp> app_;
+    QuonDriverApp::Started started_{};
+};
+
+TEST_F(MainWindowTest, AnOnLineStartFindsTheDeviceAndLivesInTheTray) {
+    param("com1\r\nIdTShop 7\r\nfin\r\nPrNLPT0\r\n");
+    start("");
+    EXPECT_TRUE(started_.runEventLoop);
+    EXPECT_TRUE(prompter_.shown().empty()) << prompter_.texts().front();
+    EXPECT_EQ(statBox(), "On-Line");
+    EXPECT_EQ(window().StatDll()->text().toStdString(), "Παύση Εκτυπώσεων ");
+    const std::string serial = BoxSerial(*box_, "com1");
+    EXPECT_EQ(app_->controller()->state().SerialNumber_, serial);
+    EXPECT_EQ(ReadWholeFile(currentDir_ / "Serial.Num"), serial + "\r\n");
+    EXPECT_TRUE(window().trayIcon()->isVisible());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(app_->controller()->applicationTitle(), "QuonDriver : Shop 7");
+    EXPECT_FALSE(enabled(MenuItem::SignOutOfOrder));
+    EXPECT_TRUE(quon::testing::processEventsUntil([&] { return fs::exists(appDir_ / "updater.started"); }))
+        << "the upload service is started when it does not answer";
+
+    // Activation: caption, BoxFiles_, the document-type menu follows "Upr".
+    param("com1\r\nIdTShop 7\r\nUpr1\r\n");
+    EXPECT_FALSE(app_->controller()->activate());
+    EXPECT_EQ(window().windowTitle().toStdString(), "Oδηγός ΕΑΦΔΣΣ: Shop 7");
+    EXPECT_FALSE(app_->controller()->state().BoxFiles_.empty());
+    EXPECT_TRUE(enabled(MenuItem::DocTypesManage));
+}
+
+TEST_F(MainWindowTest, HiddenStartAsksNothing) {
+    param2(false);  // would warn on an ordinary start
+    param("com1\r\n");
+    start("-h");
+    EXPECT_TRUE(prompter_.shown().empty());
+    EXPECT_EQ(statBox(), "On-Line");
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(window().trayIcon()->isVisible());
+    EXPECT_TRUE(app_->controller()->hideOnMinimize());
+    EXPECT_FALSE(GetProp().sendTaxFiles);
+    EXPECT_FALSE(fs::exists(currentDir_ / "Result")) << "a switch line runs no command";
+}
+
+TEST_F(MainWindowTest, TaxKeepingOffIsWarnedAboutAtAnOrdinaryStart) {
+    param2(false);
+    param("com1\r\n");
+    start("");
+    ASSERT_EQ(prompter_.texts(), std::vector<std::string>{kTaxKeepWarning});
+    EXPECT_EQ(prompter_.shown()[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(enabled(MenuItem::WebUpdate));
+}
+
+TEST_F(MainWindowTest, BusyAtStatusShowsBusyWithoutTrayIcon) {
+    auto shim = std::make_shared<BusyAtStatus>(box_->emulatedDevice("com1"));
+    box_->attachDevice("com1", shim);
+    shim->busy = true;
+    param("com1\r\n");
+    start("-c");
+    EXPECT_EQ(statBox(), "Απασχολημένο ..");
+    EXPECT_FALSE(window().trayIcon()->isVisible());
+    EXPECT_FALSE(fs::exists(currentDir_ / "Serial.Num"));
+}
+
+TEST_F(MainWindowTest, ASilentDeviceIsOffLineUntilASearchFindsIt) {
+    auto device = box_->emulatedDevice("com1");
+    device->wire().silentFor(1000);
+    param("com1\r\nautostart\r\n");
+    start("-c");  // the device is still greeted and asked, only not checked
+    EXPECT_EQ(statBox(), "Off-Line");
+    EXPECT_FALSE(enabled(MenuItem::SignOutOfOrder)) << "until a device search fails";
+    EXPECT_FALSE(window().trayIcon()->isVisible());
+    EXPECT_FALSE(window().action(MenuItem::StartSign)->isChecked()) << "no automatic signing off line";
+
+    app_->controller()->searchDevice();
+    EXPECT_EQ(statBox(), "Off-Line");
+    EXPECT_TRUE(enabled(MenuItem::SignOutOfOrder));
+
+    device->wire().clear();
+    app_->controller()->searchDevice();
+    EXPECT_EQ(statBox(), "On-Line");
+    EXPECT_FALSE(enabled(MenuItem::SignOutOfOrder));
+}
+
+TEST_F(MainWindowTest, AMissingParamIniIsReportedAtStartAndEveryActivation) {
+    start("");
+    EXPECT_EQ(prompter_.texts(), (std::vector<std::string>{kParamError, kParamError}));
+    EXPECT_EQ(prompter_.shown()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(statBox(), "") << "the device is not searched";
+    EXPECT_TRUE(app_->controller()->activate());
+    EXPECT_EQ(prompter_.texts().size(), 3u);
+}
+
+TEST_F(MainWindowTest, AnEarlierInstanceMayEndThisOne) {
+    InstanceLock earlier(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "QuonDriver.lock").string()));
+    ASSERT_FALSE(earlier.earlierInstanceRunning());
+    param("com1\r\n");
+    prompter_.answer(Answer::Cancel);
+    start("");
+    EXPECT_FALSE(started_.runEventLoop);
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown()[0].text.rfind("O QuonDriver εκτελείται ήδη", 0), 0u);
+}
+
+TEST_F(MainWindowTest, LeavingClosesTheUploadServiceAndTheTrayIcon) {
+    bool asked = false;
+    PeerListener updater("quonUpdater", [&] { asked = true; }, space_);
+    ASSERT_TRUE(updater.listening());
+    param("com1\r\n");
+    start("");
+    EXPECT_FALSE(fs::exists(appDir_ / "updater.started")) << "it answers: not started again";
+    window().close();
+    EXPECT_TRUE(quon::testing::processEventsUntil([&] { return asked; }));
+    EXPECT_FALSE(window().trayIcon()->isVisible());
+}
+
+TEST_F(MainWindowTest, TrayMessages) {
+    param("comCOM2\r\n");
+    start("-h");
+    ASSERT_FALSE(window().isVisible());
+    app_->controller()->trayMessage(516);
+    EXPECT_EQ(window().action(MenuItem::TrayZPort)->text().toStdString(), "COM2");
+    app_->controller()->trayMessage(515);
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST(QuonDriverProgram, WithoutItsComponentItEndsAtOnce) {
+    TempDir dir;
+    fs::copy_file(QUON_DRIVER_PROGRAM, dir / "QuonDriver");
+    const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./QuonDriver 2> err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(ReadWholeFile(dir / "err.txt").find("Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quon
