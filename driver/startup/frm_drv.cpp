@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QStorageInfo>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include "common/wildcard.h"
@@ -44,19 +45,26 @@ FrmDrv::FrmDrv() {
     logo_->installEventFilter(this);
     layout->addWidget(logo_);
 
+    auto* statusRow = new QGridLayout();
+    statusRow->addWidget(new QLabel(QString::fromUtf8("Κατάσταση ΕΑΦΔΣΣ"), central), 0, 0);
+    statusRow->addWidget(new QLabel(QString::fromUtf8("Κατάσταση Οδηγού"), central), 1, 0);
+    layout->addLayout(statusRow);
+
     statBox_ = new QLabel(central);
     statBox_->setObjectName(QStringLiteral("StatBox"));
     statBox_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statBox_->setAlignment(Qt::AlignCenter);
     statBox_->setFocusPolicy(Qt::StrongFocus);
     statBox_->installEventFilter(this);
-    layout->addWidget(statBox_);
+    statBox_->setStyleSheet(QStringLiteral("color: #C00000"));
+    statusRow->addWidget(statBox_, 0, 1);
 
     statDll_ = new QLabel(central);
     statDll_->setObjectName(QStringLiteral("StatDll"));
     statDll_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statDll_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(statDll_);
+    statusRow->addWidget(statDll_, 1, 1);
+    statusRow->setColumnStretch(1, 1);
 
     buildBrowser(central);
     layout->addWidget(drives_);
