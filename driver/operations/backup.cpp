@@ -1,0 +1,141 @@
+#include "driver/operations/backup.h"
+
+#include "common/codec.h"
+#include "common/number_text.h"
+#include "common/paths.h"
+#include "common/wildcard.h"
+#include "driver/engine/pickup/spool_folder.h"
+#include "driver/operations/operation_texts.h"
+#include "driver/operations/zip_archiver.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kSignaturesProgress = "Δημιουργία Αντιγράφων Ασφαλείας ...";
+constexpr const char* kHistoryProgress = "Δημιουργία Αντιγράφων Ασφαλείας Ιστορικού ...";
+
+template <class Keep>
+std::vector<fs::path> filesWhere(const fs::path& folder, const std::string& part, Keep keep) {
+    std::vector<fs::path> files;
+    const std::string wanted = lowerAscii(part);
+    for (const std::string& name : listFiles(folder, "*"))
+        if (keep(lowerAscii(name), wanted)) files.push_back(folder / name);
+    return files;
+}
+
+// An archive in the folder it backs up is never taken into itself or its
+// sibling.
+void leaveOut(std::vector<fs::path>& files, const std::vector<fs::path>& archives) {
+    std::erase_if(files, [&](const fs::path& file) {
+        for (const fs::path& archive : archives) {
+            std::error_code ec;
+            if (file.filename() == archive.filename() && fs::equivalent(file, archive, ec)) return true;
+        }
+        return false;
+    });
+}
+
+struct ArchiveBoxes {
+    const char* saved;
+    const char* notSaved;
+};
+}  // namespace
+
+std::string backupTimeStamp(const std::string& serial, const LocalTime& t) {
+    return serial + std::to_string(t.year) + std::to_string(t.month) + std::to_string(t.day) + std::to_string(t.hour) +
+           std::to_string(t.minute);
+}
+
+std::string signatureFilesRoot(const std::string& boxFiles) {
+    const std::string first = boxFiles.substr(0, boxFiles.find(';'));
+    return first.substr(0, first.find('$'));
+}
+
+std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::string& part) {
+    return filesWhere(folder, part, [](const std::string& name, const std::string& p) { return name.starts_with(p); });
+}
+
+std::vector<fs::path> filesContaining(const fs::path& folder, const std::string& part) {
+    return filesWhere(folder, part,
+                      [](const std::string& name, const std::string& p) { return name.find(p) != std::string::npos; });
+}
+
+std::string defaultBackupFolder() { return (driveRoot() / "QuonBox" / "SignFiles" / "").string(); }
+
+BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move, std::string backupPath,
+                                  const std::string& serial) {
+    BackupOutcome outcome;
+    const std::string title = deps.title ? deps.title() : texts::kDriverTitle;
+    const auto bothFail = [&](std::int16_t code, const char* utf8) {
+        if (batch) outcome.signatures = outcome.history = {code, utf8ToWin1253(utf8)};
+    };
+
+    if (backupPath.empty()) {
+        auto typed = deps.prompter.input({texts::kBackupFolderPrompt, texts::kBackupFolderTitle, defaultBackupFolder()});
+        if (typed) backupPath = *typed;
+        if (backupPath.empty()) {
+            deps.prompter.message(
+                {std::string(texts::kNoFolderGiven) + "\r" + texts::kCancelled, MsgIcon::Error, title});
+            // A caller of the command line must not read "0,0" for a backup
+            // that was never made.
+            bothFail(kBackupNoFolder, texts::kNoFolderGiven);
+            return outcome;
+        }
+    }
+    // Without a serial number every file of every device would match.
+    if (serial.empty()) {
+        if (!batch) deps.prompter.message({texts::kNoDeviceConnected, MsgIcon::Warning, title});
+        bothFail(kBackupNoDevice, texts::kNoDeviceConnected);
+        return outcome;
+    }
+
+    // A folder that cannot be made shows up as an archive that cannot be opened.
+    (void)makeSurePathExists(backupPath);
+
+    std::string boxFiles;
+    if (IBox* box = deps.box()) {
+        std::string dllDir;
+        box->GetDllPath(dllDir, boxFiles);
+    }
+    const std::string root = signatureFilesRoot(boxFiles);
+
+    const std::string stamp = backupTimeStamp(serial, deps.clock.now());
+    const fs::path archiveA = backupPath + stamp + ".Zip";
+    const fs::path archiveB = backupPath + stamp + "History.Zip";
+
+    ZipArchiver zip;  // one for the run, serving both archives
+    const auto runArchive = [&](const fs::path& base, std::vector<fs::path> files, const fs::path& archive,
+                                const char* progressText) -> ArchiveOutcome {
+        if (root.empty()) return {kBackupNoFilesRoot, utf8ToWin1253("Ο φάκελος αρχείων υπογραφών δεν είναι γνωστός")};
+        leaveOut(files, {archiveA, archiveB});
+        std::error_code ec;
+        ZipRun job{archive, base, std::move(files), move, fs::exists(archive, ec)};
+        const std::int16_t code = zip.run(job, deps.progress, progressText);
+        return {code, code == kZipOk ? std::string() : zip.errorText(code)};
+    };
+    const auto report = [&](const ArchiveOutcome& archive, ArchiveBoxes boxes) {
+        if (batch) return;
+        const std::string head = std::string(texts::kDeviceIs) + win1253ToUtf8(serial) + "\r";
+        if (archive.code == 0) {
+            deps.prompter.message({head + boxes.saved, MsgIcon::Information, title});
+        } else {
+            deps.prompter.message({head + boxes.notSaved + "\r " + std::to_string(archive.code) + "\r" +
+                                       win1253ToUtf8(archive.text),
+                                   MsgIcon::Error, title});
+        }
+    };
+
+    outcome.ran = true;
+    outcome.signatures = runArchive(root, filesStartingWith(root, serial), archiveA, kSignaturesProgress);
+    report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved});
+
+    // The history archive is made whatever became of the first. Its folder
+    // is the one the engine writes the history into.
+    const fs::path historyFolder = historyFolderOf(boxFiles);
+    outcome.history = runArchive(historyFolder, filesContaining(historyFolder, serial), archiveB, kHistoryProgress);
+    report(outcome.history, {texts::kHistorySaved, texts::kHistoryNotSaved});
+    return outcome;
+}
+
+}  // namespace quon
