@@ -3,8 +3,8 @@
 #include "common/codec.h"
 #include "common/number_text.h"
 #include "common/paths.h"
-#include "common/wildcard.h"
 #include "driver/engine/pickup/spool_folder.h"
+#include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
 #include "driver/operations/zip_archiver.h"
 
@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kSignaturesProgress = "Δημιουργία Αντιγράφων Ασφαλείας ...";
 constexpr const char* kHistoryProgress = "Δημιουργία Αντιγράφων Ασφαλείας Ιστορικού ...";
-
-template <class Keep>
-std::vector<fs::path> filesWhere(const fs::path& folder, const std::string& part, Keep keep) {
-    std::vector<fs::path> files;
-    const std::string wanted = lowerAscii(part);
-    for (const std::string& name : listFiles(folder, "*"))
-        if (keep(lowerAscii(name), wanted)) files.push_back(folder / name);
-    return files;
-}
 
 // An archive in the folder it backs up is never taken into itself or its
 // sibling.
@@ -50,15 +41,6 @@ std::string backupTimeStamp(const std::string& serial, const LocalTime& t) {
 std::string signatureFilesRoot(const std::string& boxFiles) {
     const std::string first = boxFiles.substr(0, boxFiles.find(';'));
     return first.substr(0, first.find('$'));
-}
-
-std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::string& part) {
-    return filesWhere(folder, part, [](const std::string& name, const std::string& p) { return name.starts_with(p); });
-}
-
-std::vector<fs::path> filesContaining(const fs::path& folder, const std::string& part) {
-    return filesWhere(folder, part,
-                      [](const std::string& name, const std::string& p) { return name.find(p) != std::string::npos; });
 }
 
 std::string defaultBackupFolder() { return (driveRoot() / "QuonBox" / "SignFiles" / "").string(); }

@@ -46,11 +46,6 @@ struct BackupDeps {
 std::string backupTimeStamp(const std::string& serial, const LocalTime& t);
 // GetDllPath's second result: its first ";"-item up to the first "$".
 std::string signatureFilesRoot(const std::string& boxFiles);
-// The files of `folder` whose names begin with / contain `part` (letter case
-// ignored, as the platform's file masks do), in name order.
-std::vector<std::filesystem::path> filesStartingWith(const std::filesystem::path& folder, const std::string& part);
-std::vector<std::filesystem::path> filesContaining(const std::filesystem::path& folder, const std::string& part);
-
 // The folder a backup is made in when none is set: QuonBox/SignFiles/ at the
 // drive root.
 std::string defaultBackupFolder();

@@ -1,6 +1,6 @@
 #include "driver/operations/history_cleanup.h"
 
-#include "driver/operations/backup.h"
+#include "driver/operations/device_files.h"
 
 namespace quon {
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@ public:
           window_(window),
           progress_(&window),
           ctx_{controller.state(), env.prompter,  window,           env.box,
-               env.runner,         clock_,        env.appFolder,    env.currentFolder,
+               env.runner,         env.clock,     env.appFolder,    env.currentFolder,
                [&controller] { return controller.applicationTitle(); }, &progress_},
           reports_(ctx_),
           checks_(ctx_),
@@ -57,7 +57,6 @@ private:
     std::filesystem::path selectedFolder() const { return window_.currentFolder().toStdString(); }
 
     FrmDrv& window_;
-    SystemClock clock_;
     QtProgress progress_;
     OperationsContext ctx_;
     Reports reports_;

@@ -7,6 +7,7 @@
 
 #include "common/paths.h"
 #include "driver/operations/backup.h"
+#include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
 #include "driver/operations/zip_archiver.h"
 #include "operations_fixture.h"

@@ -1,0 +1,87 @@
+// Deleting a device's history, and the backup and history entries of the menu.
+#include <gtest/gtest.h>
+
+#include "driver/operations/backup_menus.h"
+#include "driver/operations/history_cleanup.h"
+#include "operations_fixture.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using namespace quon::testing;
+
+TEST(HistoryDeletion, TakesTheDevicesDocumentsAndTheirBFilesOnly) {
+    TempDir dir;
+    for (const char* name : {"ABC1234567800000001", "BABC1234567800000001", "abc1234567800000002", "bABC1234567800000002",
+                             "XYZ0000000100000001", "BXYZ0000000100000001", "notes.txt"})
+        dir.write(name, "x");
+    HistoryDeletion result = deleteHistory(dir.path(), "ABC12345678");
+    EXPECT_EQ(result.documents, 2u);
+    EXPECT_EQ(result.deleted, 4u);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(listFiles(dir.path()), (std::vector<std::string>{"BXYZ0000000100000001", "notes.txt", "XYZ0000000100000001"}));
+
+    // Only "B" files left: nothing found, and they stay.
+    dir.write("BXYZ0000000100000002", "x");
+    std::filesystem::remove(dir / "XYZ0000000100000001");
+    result = deleteHistory(dir.path(), "XYZ00000001");
+    EXPECT_EQ(result.documents, 0u);
+    EXPECT_EQ(listFiles(dir.path()).size(), 3u);
+
+    // An empty serial number would name every file.
+    result = deleteHistory(dir.path(), "");
+    EXPECT_EQ(result.deleted, 0u);
+    EXPECT_EQ(listFiles(dir.path()).size(), 3u);
+}
+
+struct HistoryMenus : OperationsFixture {
+    BackupMenus menus{ctx()};
+};
+
+TEST_F(HistoryMenus, DeletingAsksFirstAndSaysWhatItFound) {
+    const std::string mine = writeHistory(serial, 1, "one");
+    const std::string other = writeHistory("OTH00000001", 1, "another device");
+
+    prompter.answer(Answer::Cancel);
+    menus.DeleteHistory();
+    EXPECT_EQ(prompter.shown().back().text, "Είστε Βέβαιοι για την Διαγραφή των αρχείων ? ");
+    EXPECT_EQ(historyFiles().size(), 4u);
+
+    prompter.answer(Answer::Ok);
+    menus.DeleteHistory();
+    EXPECT_EQ(prompter.shown().back().text, "Tα Αρχεία Διαγράφηκαν επιτυχώς ...");
+    EXPECT_EQ(historyFiles(), (std::vector<std::string>{"B" + other, other}));
+
+    writeFile(historyFolder() / ("B" + mine), "a companion left alone");
+    prompter.answer(Answer::Ok);
+    menus.DeleteHistory();
+    EXPECT_EQ(prompter.shown().back().text, "Δέν Βρέθηκν Αρχεία Ιστορικού ...");
+    EXPECT_EQ(historyFiles().size(), 3u);
+
+    drv.SerialNumber_.clear();
+    menus.DeleteHistory();
+    EXPECT_EQ(prompter.shown().back().text, "Ο Μηχανισμός δεν είναι On-Line !");
+    EXPECT_EQ(prompter.shown().back().icon, MsgIcon::Error);
+}
+
+TEST_F(HistoryMenus, TheBackupEntryCopiesWithTheStatusText) {
+    sign("one\r\n");
+    writeHistory(serial, 1, "one");
+    drv.BackupPath_ = (work.path() / "menu").string() + "/";
+    menus.Backup();
+    EXPECT_EQ(view.statDll, (std::vector<std::string>{"Έναρξη Δημιουργίας Αντιγράφων.", "Tέλος Δημιουργίας Αντιγράφων."}));
+    EXPECT_GE(view.repaints, 2);
+    EXPECT_EQ(messages(MsgIcon::Information).size(), 2u);
+    EXPECT_EQ(listFiles(work.path() / "menu").size(), 2u);
+    EXPECT_EQ(listFiles(signatureFolder(), serial + "*").size(), 3u) << "the menu copies, never moves";
+    EXPECT_EQ(historyFiles().size(), 2u);
+
+    drv.SerialNumber_.clear();
+    menus.Backup();
+    EXPECT_EQ(prompter.shown().back().text, "Δέν Βρέθηκε συνδεδεμένος ΕΑΦΔΣΣ !!!");
+    EXPECT_EQ(prompter.shown().back().icon, MsgIcon::Warning);
+    EXPECT_EQ(view.statDll.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quon
