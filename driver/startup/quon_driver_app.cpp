@@ -4,6 +4,7 @@
 
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
+#include "driver/operations/report_menus.h"
 #include "driver/operations/signing_control.h"
 #include "driver/output/print_out.h"
 #include "driver/startup/command_mode.h"
@@ -74,6 +75,8 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::LeaveOpenDocument, [&s] { s.AbortSign_Click(); });
     w.wire(MenuItem::SignOutOfOrder, [&s] { s.SignBoxOff_Click(); });
     w.wire(MenuItem::TestMode, [&s] { s.TestMode_Click(); });
+
+    wireReportMenus(w, c, env_);
 }
 
 }  // namespace quon
