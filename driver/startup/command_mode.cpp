@@ -1,18 +1,147 @@
 #include "driver/startup/command_mode.h"
 
+#include <cstdio>
+#include <exception>
+#include <vector>
+
 #include "common/codec.h"
-#include "common/number_text.h"
+#include "common/settings/cls_prop.h"
 #include "common/text_file.h"
+#include "driver/startup/command_line.h"
+#include "driver/startup/command_line_ops.h"
 
 namespace quon {
+namespace fs = std::filesystem;
 
-int runCommandMode(const std::string& /*commandLine*/, const std::filesystem::path& currentFolder) {
-    // No operation can be run from the command line in this version: the caller
-    // gets a failure it can read, never a silent success.
-    constexpr int kNotAvailable = 1;
-    const std::string text = utf8ToWin1253("Η λειτουργία γραμμής εντολών δεν είναι διαθέσιμη");
-    (void)writeFile(currentFolder / "Result", printNumber(kNotAvailable) + "\r\n" + text + "\r\n\r\n");
-    return kNotAvailable;
+namespace {
+
+constexpr const char* kResultFile = "Result";
+constexpr const char* kReprintOutFile = "RePrint.Out";
+constexpr const char* kReprintStatus = "Επανεκτύπωση Παραστατικού";
+
+fs::path inFolder(const fs::path& folder, const fs::path& name) { return name.is_relative() ? folder / name : name; }
+
+void replaceOrFail(const fs::path& path, const std::string& content) {
+    if (Status written = replaceFile(path, content); !written)
+        throw CommandFailure(failure::kFileError, written.error());
 }
+
+// The copy a caller reads under the operation's own name.
+void copyResult(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (fs::equivalent(from, to, ec)) return;
+    auto content = readFile(from);
+    if (!content) throw CommandFailure(failure::kFileError, content.error());
+    replaceOrFail(to, *content);
+}
+
+class CommandRun {
+public:
+    explicit CommandRun(CommandModeDeps& deps) : d_(deps), line_(deps.flags.CommandLine) {}
+    int run();
+
+private:
+    void operation(CommandOp op);
+    void document();
+    void failed(int number, const std::string& descriptionUtf8);
+
+    CommandModeDeps& d_;
+    const std::string& line_;
+    // The operation's answer files, known as soon as the line is read, so the
+    // failure path can replace them too.
+    std::vector<fs::path> answerFiles_;
+    std::string opFileName_;
+};
+
+int CommandRun::run() {
+    const CommandOp op = findOperation(line_);
+    try {
+        if (d_.copyRunInfo) d_.copyRunInfo();
+        if (op == CommandOp::Document) document();
+        else operation(op);
+        return 0;
+    } catch (const CommandFailure& f) {
+        failed(f.number, f.what());
+    } catch (const std::exception& e) {
+        failed(failure::kUnexpected, e.what());
+    }
+    return 1;
+}
+
+void CommandRun::operation(CommandOp op) {
+    const CommandItems items(line_);
+    opFileName_ = std::string(commandOperation(op).resultFile);
+    if (op == CommandOp::SendCommand2) {
+        answerFiles_ = {sendCommand2Path(items, d_.currentFolder)};
+    } else {
+        answerFiles_ = {d_.currentFolder / kResultFile, d_.currentFolder / opFileName_};
+    }
+
+    const CommandAnswer answer = runDeviceOperation(op, items, d_);
+    if (!answer.directPath.empty()) {
+        replaceOrFail(answer.directPath, answer.content);
+        return;
+    }
+    replaceOrFail(d_.currentFolder / kResultFile, answer.content);
+    copyResult(d_.currentFolder / kResultFile, d_.currentFolder / opFileName_);
+}
+
+void CommandRun::document() {
+    DocumentCommand doc;
+    try {
+        readDocumentCommand(line_, doc);
+    } catch (const CommandFailure&) {
+        opFileName_ = doc.outFile;
+        answerFiles_ = {d_.currentFolder / kResultFile, d_.currentFolder / doc.outFile};
+        throw;
+    }
+    DriverState& drv = d_.drv;
+    drv.setPort(doc.port);
+    drv.Dos_ = doc.dos;
+    drv.Pri_ = doc.output;
+    drv.SupressError_ = true;
+    const fs::path result = d_.currentFolder / kResultFile;
+
+    if (doc.reprint) {
+        opFileName_ = kReprintOutFile;
+        answerFiles_ = {result, d_.currentFolder / kReprintOutFile};
+        drv.SignStCh_ = doc.reprint->st;
+        drv.SignEndCh_ = doc.reprint->en;
+        if (doc.show) d_.status.show();
+        d_.status.setText(kReprintStatus);
+        std::error_code ec;
+        fs::remove(result, ec);  // so an answer left by an earlier run is never taken for this one's
+        std::string reference = doc.reprint->reference;
+        if (d_.reprint) d_.reprint(reference);
+        copyResult(result, d_.currentFolder / kReprintOutFile);
+        return;
+    }
+
+    const fs::path written = doc.resultFilename.empty() ? result : inFolder(d_.currentFolder, doc.resultFilename);
+    opFileName_ = doc.outFile;
+    answerFiles_ = {written, d_.currentFolder / doc.outFile};
+    if (doc.path.empty()) throw CommandFailure(failure::kMissingItem, "Δεν δόθηκε αρχείο παραστατικού");
+    drv.FileIn = doc.path;
+    drv.ResultFilename_ = doc.resultFilename;
+    std::error_code ec;
+    fs::remove(written, ec);
+    if (d_.signDocument) d_.signDocument(doc.show);
+    copyResult(written, d_.currentFolder / doc.outFile);
+}
+
+void CommandRun::failed(int number, const std::string& descriptionUtf8) {
+    const std::string content = std::to_string(number) + std::string(kCrLf) + utf8ToWin1253(descriptionUtf8) +
+                                std::string(kCrLf);
+    std::vector<fs::path> files{d_.appFolder / kResultFile};
+    if (!opFileName_.empty()) files.push_back(d_.appFolder / opFileName_);
+    files.insert(files.end(), answerFiles_.begin(), answerFiles_.end());
+    for (const fs::path& file : files) (void)replaceFile(file, content);
+    // No box: a caller waits for its files, and nobody may be there to click.
+    std::fprintf(stderr, "QuonDriver: %d %s\n", number, descriptionUtf8.c_str());
+}
+
+}  // namespace
+
+int runCommandMode(CommandModeDeps& deps) { return CommandRun(deps).run(); }
 
 }  // namespace quon

@@ -1,13 +1,75 @@
 #pragma once
-// Command mode: one operation named on the command line, answered in result
-// files, then the program ends.
+// Command mode: a point-of-sale program starts QuonDriver with one line; the
+// driver runs exactly one operation, answers in a result file and ends. The
+// caller learns the outcome only from the files:
+//
+//   "Result" in the current folder and its copy under the operation's name
+//   ("MakeZRep.Out", "GetDll.Out", ..., the document's name + ".Out"), two
+//   lines: the code as a file print writes a number (" 0 ", "-16 ") and the
+//   reply text; "sendcommand2" writes only its own file, under its prefix.
+//
+// When an operation cannot run (a missing item, a flag that is no truth
+// value, no component, a file that cannot be written) the error files say
+// so: "Result" and the operation's file in the program folder, the error
+// number (never 0) and its description. The same two lines also replace the
+// operation's files where the caller reads them, so that a caller never
+// takes an earlier run's answer for this one's.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "common/clock.h"
+#include "common/device/ibox.h"
+#include "common/prompter.h"
+#include "driver/startup/driver_state.h"
+#include "driver/startup/startup_flags.h"
 
 namespace quon {
 
-// Runs the command line's operation; the program's exit code.
-int runCommandMode(const std::string& commandLine, const std::filesystem::path& currentFolder);
+// The command status window (FrmCommand) as command mode sees it.
+class ICommandStatus {
+public:
+    virtual ~ICommandStatus() = default;
+    virtual void show() = 0;
+    // Sets the label and paints it at once: no window messages run during the
+    // device call that follows.
+    virtual void setText(const std::string& utf8) = 0;
+};
+
+// The backup of a device in batch mode: a code and a text (Windows-1253) for
+// the signature-files archive (A) and for the history archive (B).
+struct BatchBackup {
+    std::int16_t codeA = 0;
+    std::string textA;
+    std::int16_t codeB = 0;
+    std::string textB;
+};
+
+struct CommandModeDeps {
+    DriverState& drv;
+    const StartupFlags& flags;
+    IPrompter& prompter;
+    std::function<IBox*()> box;
+    ICommandStatus& status;
+    const IClock& clock;
+    std::filesystem::path appFolder;      // where the error files go
+    std::filesystem::path currentFolder;  // where the caller reads its answers
+
+    // The run-environment text to the clipboard; empty where there is no display.
+    std::function<void()> copyRunInfo;
+    // Signs and prints drv.FileIn (ExecuteAllCmd); with `show` through the
+    // signing status window. It writes drv.ResultFilename_ or "Result".
+    std::function<void(bool show)> signDocument;
+    // Reprints a signed document by reference (ReprintInvC_); writes "Result".
+    std::function<void(std::string& reference)> reprint;
+    // The batch backup into `folder` (moving the files when `move`).
+    std::function<BatchBackup(bool move, const std::string& folder)> backup;
+};
+
+// Runs the operation of deps.flags.CommandLine; the program's exit code:
+// 0 when the operation ran (whatever the device answered), 1 when the
+// failure path wrote the error files.
+int runCommandMode(CommandModeDeps& deps);
 
 }  // namespace quon

@@ -50,6 +50,7 @@ struct DriverState {
     std::string InactiveBox_;   // device number of an out-of-order run; empty otherwise
     bool SignTestMode = false;  // sign through the device's test signing
     std::string Pri_;           // the output entry of the last job
+    std::string ResultFilename_;  // a command-line document's own result file; empty: "Result"
     long ResultCommand = 0;     // the error code of the last job
 
     bool onLine() const;

@@ -2,12 +2,19 @@
 
 #include <QApplication>
 
+#include "common/qt/qt_prompter.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
+#include "driver/operations/backup.h"
+#include "driver/operations/qt_progress.h"
 #include "driver/operations/report_menus.h"
+#include "driver/operations/reprint/frm_edit.h"
+#include "driver/operations/reprint/reprint_service.h"
+#include "driver/operations/run_info.h"
 #include "driver/operations/signing_control.h"
 #include "driver/output/print_out.h"
 #include "driver/startup/command_mode.h"
+#include "driver/startup/frm_command.h"
 #include "driver/startup/startup_module.h"
 
 namespace quon {
@@ -43,10 +50,11 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     controller_->setSigning(signing_.get());
     window_->attach(*controller_);
     wireMenus();
+    wireReprint();
 
     switch (controller_->startUp()) {
     case MainWindowController::StartupEnd::CommandMode:
-        return {false, runCommandMode(flags_.CommandLine, env_.currentFolder)};
+        return {false, runCommand()};
     case MainWindowController::StartupEnd::Quit:
         return {false, 0};
     case MainWindowController::StartupEnd::Ready:
@@ -77,6 +85,71 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::TestMode, [&s] { s.TestMode_Click(); });
 
     wireReportMenus(w, c, env_);
+}
+
+void QuonDriverApp::wireReprint() {
+    FrmDrv& w = *window_;
+    FrmPrint* status = statusWindow_.get();
+    reprint_ = std::make_unique<ReprintService>(ReprintServiceDeps{
+        controller_->state(), flags_, env_.prompter, env_.box, env_.runner, *printOutput_, env_.printers,
+        env_.appFolder, env_.currentFolder, [status](const std::string& text) { status->setStage(text); },
+        [&w] { return w.menuChecked(MenuItem::StartSign); }});
+    ReprintService& r = *reprint_;
+    // The copies a document type wants reprinted, and the main window's reprint of the last document.
+    engine_->reprintLast = [&r] {
+        std::string reference = "last no question";
+        r.reprint(reference);
+    };
+    w.wire(MenuItem::ReprintMisprint, [&r] {
+        std::string reference = "last";
+        r.reprint(reference);
+    });
+    auto openReader = [this, &r, &w](const std::filesystem::path& file) {
+        openSignatureFileReader(file, {r.reprintDeps(), r.reissueDeps(), env_.prompter, env_.graphicPrinter}, &w);
+    };
+    w.setSignatureFileOpener([openReader](const QString& path) { openReader(path.toStdString()); });
+    w.wire(MenuItem::ChooseDocument, [this, openReader, &w] {
+        QListWidgetItem* chosen = w.fileList()->currentItem();
+        if (!chosen || !chosen->text().contains(QStringLiteral("_a.txt"))) {
+            env_.prompter.message({"Επιλέξτε αρχείο _a.txt από την λίστα αρχείων Υπογραφών ...", MsgIcon::Warning,
+                                   controller_->applicationTitle()});
+            return;
+        }
+        openReader((w.currentFolder() + QLatin1Char('/') + chosen->text()).toStdString());
+    });
+}
+
+int QuonDriverApp::runCommand() {
+    commandWindow_ = std::make_unique<FrmCommand>();
+    SigningEngine& engine = *engine_;
+    FrmPrint& status = *statusWindow_;
+    // The one document of this run, on the status window's first activation.
+    status.runCommandDocument = [&engine, ran = false]() mutable {
+        if (ran) return;
+        ran = true;
+        engine.ExecuteAllCmd();
+    };
+    DriverState& drv = controller_->state();
+    CommandModeDeps deps{drv, flags_, env_.prompter, env_.box, *commandWindow_, env_.clock, env_.appFolder,
+                         env_.currentFolder};
+    if (!runsWithoutDisplay()) {
+        deps.copyRunInfo = [this] {
+            ShowRunInfo("clip", gatherRunInfo(env_.clock, flags_.CommandLine, env_.appFolder, env_.currentFolder),
+                        env_.prompter, "QuonDriver", [](const std::string& text) { putOnClipboard(text); });
+        };
+    }
+    // Shown, the status window signs as it is activated; hidden, the engine signs at once.
+    deps.signDocument = [&engine, &status](bool show) {
+        if (show) status.load(false, "Kατάσταση Οδηγού ΕΑΦΔΣΣ ", false, false);
+        else engine.ExecuteAllCmd();
+    };
+    deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
+    deps.backup = [this, &drv](bool move, const std::string& folder) {
+        BackupOutcome done = CreateBackUpFilesRt({env_.prompter, env_.box, env_.clock, nullptr, [] { return std::string("QuonDriver"); }},
+                                                 true, move, folder, drv.SerialNumber_);
+        return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
+    };
+    return runCommandMode(deps);
 }
 
 }  // namespace quon

@@ -25,6 +25,8 @@ class SigningEngine;
 class PrintOutput;
 class IPrinterSystem;
 class IGraphicPrinter;
+class ReprintService;
+class FrmCommand;
 
 struct AppEnvironment {
     IPrompter& prompter;
@@ -60,6 +62,8 @@ public:
 
 private:
     void wireMenus();
+    void wireReprint();
+    int runCommand();
 
     AppEnvironment env_;
     StartupFlags flags_;
@@ -69,6 +73,8 @@ private:
     std::unique_ptr<SigningEngine> engine_;
     std::unique_ptr<SigningControl> signing_;
     std::unique_ptr<MainWindowController> controller_;
+    std::unique_ptr<ReprintService> reprint_;
+    std::unique_ptr<FrmCommand> commandWindow_;  // command mode only
 };
 
 }  // namespace quon

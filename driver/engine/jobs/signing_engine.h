@@ -59,6 +59,9 @@ public:
     // One spool job with the device / without it.
     void ExecuteAll();
     void ExecuteAllBoxOff();
+    // The document named in drv.FileIn, signed at once without the spool
+    // folder (a command line, an FTP answer); see execute_all_cmd.cpp.
+    void ExecuteAllCmd(const std::string& CmdPrnDev_ = {});
 
     // The exit button: the pending jobs of this device are deleted.
     void deletePendingJobsOfThisDevice();

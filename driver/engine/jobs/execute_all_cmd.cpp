@@ -1,0 +1,189 @@
+// ExecuteAllCmd: one document named directly, signed at once, answered in
+// its result file, kept in the history, printed and deleted. No document
+// types, no signature selection, no twins, no copies: always Sign_.
+
+#include "driver/engine/jobs/execute_all_cmd.h"
+
+#include <exception>
+
+#include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/number_text.h"
+#include "common/settings/cls_prop.h"
+#include "common/text_file.h"
+#include "driver/engine/jobs/history.h"
+#include "driver/engine/jobs/print_ports.h"
+#include "driver/engine/jobs/result_files.h"
+#include "driver/engine/jobs/signing_engine.h"
+#include "driver/engine/pickup/spool_folder.h"
+#include "driver/engine/placement.h"
+#include "driver/greek/greek437g.h"
+#include "driver/output/qr_picture.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kDropJob = -9;  // this code and below: the document cannot be signed
+constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
+constexpr const char* kErrorLabel = "Λάθος: ";
+constexpr const char* kAttention = "Προσοχή !";
+constexpr const char* kWrongSignature = "Η ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!";
+constexpr const char* kCallSupplier = "Επικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ ";
+constexpr const char* kCleanupError = "Λάθος : ";
+constexpr const char* kNoComponent = "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll";
+// The number shown before the description of an unexpected error.
+constexpr int kUnexpectedErrorNumber = 1;
+
+void removeFile(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+}  // namespace
+
+Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
+                                const std::string& cmdPrnDev, const fs::path& document) {
+    const std::string name = historyDocumentName(signature, cmdPrnDev);
+    std::error_code ec;
+    fs::copy_file(document, historyFolder / name, fs::copy_options::overwrite_existing, ec);
+    if (ec) return Status::failure((historyFolder / name).string() + ": " + ec.message());
+    const std::string crlf(kCrLf);
+    return replaceFile(historyFolder / ("B" + name), signature + crlf + qrData + crlf);
+}
+
+fs::path commandResultPath(const fs::path& currentFolder, const std::string& resultFilename) {
+    const fs::path name = resultFilename.empty() ? fs::path("Result") : fs::path(resultFilename);
+    return name.is_relative() ? currentFolder / name : name;
+}
+
+void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
+    // A repaint lets window events run, and the status window's activation
+    // starts this job: never a second one inside the first.
+    if (busy_) return;
+    busy_ = true;
+    struct BusyUntilReturn {
+        bool& busy;
+        ~BusyUntilReturn() { busy = false; }
+    } busyUntilReturn{busy_};
+    DriverState& drv = d_.drv;
+    IStatusView& view = d_.view;
+    setTimers(false, false);  // the caller enables them again when it needs them
+    view.hideErrors();
+    view.setStage(stage::kWaiting);
+    view.setExitEnabled(true);
+    const fs::path document = drv.FileIn;
+    if (document.empty()) return;
+
+    view.repaint();
+    view.setStage(stage::kCallingDevice);
+    view.setExitPicture(2);
+
+    std::int16_t err = 0;
+    std::string reply, qr;
+    if (IBox* box = d_.box()) {
+        SetBoxProperties(*box, GetProp());
+        box->Sign_(drv.Port(), document.string(), err, reply, drv.SupressError_, qr, drv.Dos_);
+    } else {
+        err = -1;  // no component: the caller may try again
+        reply = utf8ToWin1253(kNoComponent);
+    }
+    // A DOS printer gets the signature in its code page; no Greek-to-Latin
+    // step here, unlike a spool job.
+    if (err == 0 && drv.Dos_) reply = win1253ToCp737(reply);
+
+    const std::string resultText = drv.Dos_ && err != 0 ? winToDosGreek(reply) : reply;
+    (void)replaceFile(commandResultPath(d_.currentFolder, drv.ResultFilename_), resultFileContent(err, resultText, qr));
+    drv.ResultCommand = err;
+    removeFile(document.string() + "TMP");
+
+    const std::string code = std::to_string(err);
+    if (drv.AbortJobOnError_ && err != 0) {
+        view.setExitEnabled(true);
+        if (drv.SupressError_) {
+            view.setStageVisible(false);
+            view.showErrors(kErrorLabel + code, win1253ToUtf8(reply));
+        }
+        removeFile(document);
+    } else if (err <= kDropJob && !drv.SupressError_) {
+        // The document stays where it is: its program decides what happens to it.
+        const std::string text = err == -16 ? std::string(kAttention) + "\r\n" + kWrongSignature + "\r\n" + kCallSupplier
+                                            : std::string(kAttention) + "\r\n(" + code + ") " + win1253ToUtf8(reply) +
+                                                  "\r\n" + kCallSupplier;
+        msgBoxQuon(text, MsgIcon::Error, kMessageTitle);
+    }
+
+    const bool commandLine = !d_.flags.CommandLine.empty();
+    // Closing all files, deleting the document and its "TMP" file, and the
+    // message of an unexpected error.
+    auto cleanUp = [&](const std::string& error) {
+        removeFile(document);
+        removeFile(document.string() + "TMP");
+        view.setExitEnabled(true);
+        if (!error.empty())
+            msgBoxQuon(std::string(kCleanupError) + std::to_string(kUnexpectedErrorNumber) + "\r\n" + error,
+                       MsgIcon::Error);
+        if (commandLine && unloadWindow) unloadWindow();
+    };
+
+    if (err == 0) {
+        try {
+            view.setStage(stage::kDeviceOk);
+            fs::path history = historyFolderOf([&] {
+                std::string dllDir, boxFiles;
+                if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
+                return boxFiles;
+            }());
+            if (history.is_relative()) history = d_.currentFolder / history;
+            std::error_code ec;
+            fs::create_directories(history, ec);
+            if (Status kept = writeCommandHistoryFiles(history, reply, qr, CmdPrnDev_, document); !kept) {
+                cleanUp(kept.error());
+                return;
+            }
+
+            // The upper-cased entry chooses the route and names a printer; a
+            // port or file is opened as the caller spelled it.
+            const std::string given = drv.Pri_;
+            drv.Pri_ = upperAscii(given);
+            view.setExitPicture(3);
+            if (drv.Pri_.find("LPT0") != std::string::npos) {
+                cleanUp({});
+                return;
+            }
+            PlacementJob placement;
+            placement.document = document;
+            placement.entry = isWindowsOutput(given) ? drv.Pri_ : given;
+            placement.signature = reply;
+            placement.qrData = qr;
+            placement.st = drv.SignStCh_;
+            placement.en = drv.SignEndCh_;
+            placement.signLinesMode = drv.SignLinesMode;
+            placement.pieceSize = d_.pieceSize;
+            if (isWindowsOutput(given) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
+
+            EngineRawOutput raw(d_.printers);
+            EnginePrintOut printOut(d_.printOutput);
+            PlacementPorts ports{raw, printOut, d_.runner, [&view](const std::string& s) { view.setStage(s); }};
+            if (auto printed = PlaceAndPrint(placement, PlacementVariant::ExecuteAllCmd, ports); !printed) {
+                cleanUp(win1253ToUtf8(printed.error()));
+                return;
+            }
+            removeFile(document);
+            view.setExitEnabled(true);
+        } catch (const std::exception& e) {
+            cleanUp(e.what());
+            return;
+        }
+    }
+
+    if (err != 0 && drv.SupressError_) {
+        view.setExitEnabled(true);
+        view.setStageVisible(false);
+        view.showErrors(kErrorLabel + code, win1253ToUtf8(reply));
+    }
+    if (commandLine && unloadWindow) unloadWindow();
+}
+
+}  // namespace quon

@@ -1,0 +1,246 @@
+#include "driver/startup/command_line_ops.h"
+
+#include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/number_text.h"
+#include "common/settings/cls_prop.h"
+#include "common/text_file.h"
+#include "driver/engine/pickup/spool_folder.h"
+#include "driver/greek/greek437g.h"
+#include "driver/operations/history_cleanup.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kCancelledByUser = 97;
+constexpr std::int16_t kInvalidSignature = -16;
+
+constexpr const char* kZQuestionTitle = "Προσοχή !!! ";
+constexpr const char* kZQuestion1 = "Θέλετε σίγουρα να εκτελέσετε 'Ζ' Ημέρας ?";
+constexpr const char* kZQuestion2 = "Έχουν Εκδοθεί : ";
+constexpr const char* kZQuestion3 = " ΠΑΗΨΣ !";
+constexpr const char* kCancelled = "Ενέργεια Ακυρώθηκε απο τον Χρήστη";
+constexpr const char* kDeletingHistory = "Διαγραφή Αρχείων Ιστορικού ";
+constexpr const char* kSignatureRight = "Υπογραφή Αρχείου Σωστή !";
+constexpr const char* kSignatureWrong = "Προσοχή !!! Υπογραφή Αρχείου Λανθασμένη !";
+constexpr const char* kDeviceMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
+constexpr const char* kBackupProblemA = "Πρόβλημα στην Δημιουργία Αντιγραφων Ασφαλείας 'a' , 'b' ,'c' !";
+constexpr const char* kBackupProblemB = "Πρόβλημα στην Δημιουργία Αντιγραφων Ασφαλείας Ιστορικού ";
+constexpr const char* kBackupUnavailable = "Η δημιουργία αντιγράφων ασφαλείας δεν είναι διαθέσιμη σε αυτή την έκδοση";
+constexpr std::int16_t kBackupUnavailableCode = 1;
+
+// The flags every operation reads: items 2, 3 and 4.
+struct Flags {
+    bool suppress = false;
+    bool dos = false;
+    bool show = false;
+};
+
+class Operation {
+public:
+    Operation(CommandOp op, const CommandItems& items, CommandModeDeps& deps) : op_(op), items_(items), d_(deps) {}
+
+    CommandAnswer run();
+
+private:
+    IBox& box();
+    void showStatus(bool show);
+    // Line 2 in DOS Greek when the DOS flag is on and `when` holds.
+    std::string line2(const std::string& text, bool when) const {
+        return flags_.dos && when ? winToDosGreek(text) : text;
+    }
+    CommandAnswer answer(long code, const std::string& text) const { return {commandResultContent(code, text), {}}; }
+    CommandAnswer makeZReport();
+    CommandAnswer createBackupFiles();
+    CommandAnswer sendCommand();
+
+    CommandOp op_;
+    const CommandItems& items_;
+    CommandModeDeps& d_;
+    Flags flags_;
+};
+
+IBox& Operation::box() {
+    IBox* box = d_.box ? d_.box() : nullptr;
+    if (!box) throw CommandFailure(failure::kNoComponent, "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll");
+    return *box;
+}
+
+void Operation::showStatus(bool show) {
+    if (show) d_.status.show();
+    d_.status.setText(std::string(commandOperation(op_).statusText));
+}
+
+CommandAnswer Operation::run() {
+    d_.drv.setPort(items_.text(0));
+    flags_.suppress = items_.truth(2);
+    flags_.dos = items_.truth(3);
+    d_.drv.SupressError_ = flags_.suppress;
+    d_.drv.Dos_ = flags_.dos;
+    if (op_ == CommandOp::MakeZReport) return makeZReport();
+    flags_.show = items_.truth(4);
+
+    std::int16_t err = 0;
+    std::string reply;
+    switch (op_) {
+        case CommandOp::CheckBoxSystem: {
+            const std::string range = items_.has(5) ? items_.text(5) : std::string();
+            showStatus(flags_.show);
+            box().CheckBoxSystem(d_.drv.Port(), err, reply, flags_.suppress, range);
+            return answer(err, line2(reply, true));
+        }
+        case CommandOp::ReSendSignFiles:
+            showStatus(flags_.show);
+            box().ReSendSignFiles(d_.drv.Port(), err, reply, flags_.suppress, "");
+            return answer(err, line2(reply, err != 0));
+        case CommandOp::GetDllPath: {
+            showStatus(flags_.show);
+            std::string dllDir, boxFiles;
+            box().GetDllPath(dllDir, boxFiles);
+            return answer(0, dllDir + std::string(kCrLf) + boxFiles);
+        }
+        case CommandOp::SendCommand2:
+        case CommandOp::SendCommand:
+            return sendCommand();
+        case CommandOp::VerifySign: {
+            const std::string& file = items_.text(5);
+            showStatus(flags_.show);
+            bool ok = false;
+            box().VerifySign(file, ok);
+            return ok ? answer(0, line2(utf8ToWin1253(kSignatureRight), true))
+                      : answer(kInvalidSignature, line2(utf8ToWin1253(kSignatureWrong), true));
+        }
+        case CommandOp::GetVersionInfo:
+            showStatus(flags_.show);
+            box().GetVersionInfo(d_.drv.Port(), err, reply, flags_.suppress, "");
+            return answer(err, line2(reply, err != 0));
+        case CommandOp::CreateBackupFiles:
+            return createBackupFiles();
+        case CommandOp::MakeZReport:
+        case CommandOp::Document:
+            break;
+    }
+    throw CommandFailure(failure::kUnexpected, "Άγνωστη λειτουργία γραμμής εντολών");
+}
+
+CommandAnswer Operation::sendCommand() {
+    const std::string command = deviceText(items_.text(5));
+    CommandAnswer result;
+    if (op_ == CommandOp::SendCommand2) result.directPath = sendCommand2Path(items_, d_.currentFolder);
+    showStatus(flags_.show);
+    std::int16_t err = 0;
+    std::string reply;
+    box().SendCommand_(d_.drv.Port(), command, err, reply, flags_.suppress, "");
+    result.content = commandResultContent(err, line2(reply, err != 0));
+    return result;
+}
+
+CommandAnswer Operation::makeZReport() {
+    const std::string& mode = items_.text(4);
+    const bool show = mode == "1" || mode == "3";
+    const bool ask = mode == "2" || mode == "3";
+    // Item 5 is read before the Z: once the day is closed, a bad item must not
+    // turn its answer into an error that makes the caller run the Z again.
+    bool deleteHistory = true;
+    if (items_.has(5)) {
+        const std::string& item = items_.text(5);
+        deleteHistory = item.empty() || item == "e" ? false : items_.truth(5);
+    }
+    showStatus(show);
+    IBox& device = box();
+    const std::string& port = d_.drv.Port();
+
+    std::int16_t err = 0;
+    std::string reply;
+    if (ask) {
+        device.SendCommand_(port, "Z/", err, reply, flags_.suppress, "");
+        if (err != 0) return answer(err, line2(reply, true));
+        const std::string today = replyField(reply, 5);
+        const auto count = parseWholeNumber(today);
+        Question q{std::string(kZQuestion1) + "\r" + kZQuestion2 + (count ? std::to_string(*count) : today) +
+                       kZQuestion3,
+                   MsgIcon::Question, kZQuestionTitle, Answer::Cancel};
+        if (d_.prompter.question(q) != Answer::Ok)
+            return answer(kCancelledByUser, line2(utf8ToWin1253(kCancelled), true));
+    }
+
+    CopyTaxProperties(device, GetProp());
+    device.MakeZReport(port, err, reply, flags_.suppress, "");
+    std::string dllDir, boxFiles;
+    device.GetDllPath(dllDir, boxFiles);
+    fs::path history = historyFolderOf(boxFiles);
+    if (history.is_relative()) history = d_.currentFolder / history;
+
+    if (deleteHistory && err == 0) {
+        std::int16_t statusErr = 0;
+        std::string status;
+        device.SendCommand_(port, "a/", statusErr, status, true, "");
+        if (statusErr == 0) {
+            d_.status.setText(kDeletingHistory);
+            (void)quon::deleteHistory(history, replyField(status, 3));
+        }
+    }
+    return answer(err, line2(reply, err != 0));
+}
+
+CommandAnswer Operation::createBackupFiles() {
+    const bool move = items_.truth(5);
+    const std::string folder = trim(items_.text(6));
+    showStatus(flags_.show);
+    IBox& device = box();
+
+    std::int16_t err = 0;
+    std::string reply;
+    device.SendCommand_(d_.drv.Port(), "a/", err, reply, true, "");
+    if (err != 0) {
+        if (!flags_.suppress) d_.prompter.message({win1253ToUtf8(reply), MsgIcon::Error, kDeviceMessageTitle});
+        return answer(err, line2(reply, true));
+    }
+    d_.drv.SerialNumber_ = replyField(reply, 3);
+    d_.drv.BackupPath_ = folder;
+
+    BatchBackup outcome;
+    if (d_.backup) {
+        outcome = d_.backup(move, folder);
+    } else {
+        outcome.codeA = outcome.codeB = kBackupUnavailableCode;
+        outcome.textA = outcome.textB = utf8ToWin1253(kBackupUnavailable);
+    }
+    if (!flags_.suppress) {
+        if (outcome.codeA != 0)
+            d_.prompter.message({std::string(kBackupProblemA) + "\r" + std::to_string(outcome.codeA) + "\r" +
+                                     win1253ToUtf8(outcome.textA),
+                                 MsgIcon::Error, ""});
+        if (outcome.codeB != 0)
+            d_.prompter.message({std::string(kBackupProblemB) + "\r" + std::to_string(outcome.codeB) + "\r" +
+                                     win1253ToUtf8(outcome.textB),
+                                 MsgIcon::Error, ""});
+    }
+    // Its own layout: "A,B" as plain numbers, then "text A,text B".
+    const std::string crlf(kCrLf);
+    return {std::to_string(outcome.codeA) + "," + std::to_string(outcome.codeB) + crlf +
+                line2(outcome.textA + "," + outcome.textB, true) + crlf,
+            {}};
+}
+
+}  // namespace
+
+std::string commandResultContent(long code, const std::string& text) {
+    const std::string crlf(kCrLf);
+    return printNumber(code) + crlf + text + crlf;
+}
+
+fs::path sendCommand2Path(const CommandItems& items, const fs::path& currentFolder) {
+    const std::string& word = items.text(1);
+    const std::size_t bar = word.find('|');
+    const fs::path path = (bar == std::string::npos ? std::string() : word.substr(bar + 1)) + "SendComm.Out";
+    return path.is_relative() ? currentFolder / path : path;
+}
+
+CommandAnswer runDeviceOperation(CommandOp op, const CommandItems& items, CommandModeDeps& deps) {
+    return Operation(op, items, deps).run();
+}
+
+}  // namespace quon
