@@ -1,0 +1,134 @@
+// The entries wired into QuonDriver's real main window on the offscreen
+// platform, with the real device component, and the progress dialog.
+#include <gtest/gtest.h>
+
+#include <QUuid>
+#include <chrono>
+#include <thread>
+
+#include "common/process_runner.h"
+#include "common/qt/instance_lock.h"
+#include "common/qt/local_peers.h"
+#include "common/settings/cls_prop.h"
+#include "common/text_file.h"
+#include "common/wildcard.h"
+#include "component/box_fixture.h"
+#include "component/web_update_box.h"
+#include "driver/operations/qt_progress.h"
+#include "driver/output/cups_printer_system.h"
+#include "driver/output/qt_graphic_printer.h"
+#include "driver/startup/quon_driver_app.h"
+#include "support/qt_app.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using quon::testing::ScriptedPrompter;
+using quon::testing::TempDir;
+
+class ReportMenusTest : public ::testing::Test {
+protected:
+    ReportMenusTest()
+        : space_(QUuid::createUuid().toString(QUuid::Id128)),
+          peers_(space_),
+          instance_(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "QuonDriver.lock").string())) {
+        quon::testing::qtApp();
+        componentDir_.write("quonports.ini", "* = emulated timeout=200 retries=0\r\n");
+        box_ = std::make_unique<component::WebUpdateBox>(componentDir_.path(), prompter_);
+        box_->createTaxFiles(true);
+        box_->sFieldDelimiter("/");
+        appDir_.write("quonUpdater", "#!/bin/sh\n");
+        fs::permissions(appDir_ / "quonUpdater", fs::perms::owner_all);
+        clsProp p;
+        p.createTaxFiles = true;
+        p.sDelimiter = "/";
+        saveParam2(appDir_.path(), p);
+        installParam2(appDir_.path());
+    }
+    ~ReportMenusTest() override { SetProp(clsProp{}); }
+
+    void start() {
+        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
+            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
+            driveDir_.path(), printers_, graphic_, clock_});
+        app_->start("");
+        ASSERT_EQ(window().StatBox()->text().toStdString(), "On-Line");
+    }
+    FrmDrv& window() { return *app_->window(); }
+    void trigger(MenuItem item) {
+        ASSERT_TRUE(window().action(item)->isEnabled());
+        window().action(item)->trigger();
+    }
+    void select(const std::string& name) {
+        auto found = window().fileList()->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        window().fileList()->setCurrentItem(found[0]);
+    }
+
+    TempDir componentDir_, appDir_, currentDir_, driveDir_, lockDir_, backupDir_, docs_;
+    ScriptedPrompter prompter_;
+    QString space_;
+    LocalPeerRegistry peers_;
+    PosixProcessRunner runner_;
+    InstanceLock instance_;
+    CupsPrinterSystem printers_;
+    QtGraphicPrinter graphic_;
+    SystemClock clock_;
+    std::unique_ptr<component::WebUpdateBox> box_;
+    std::unique_ptr<QuonDriverApp> app_;
+};
+
+TEST_F(ReportMenusTest, TheEntriesWorkFromTheWindow) {
+    ASSERT_EQ(component::testing::signFile(*box_, "com1", docs_.write("doc.txt", "one\r\n")).err, 0);
+    appDir_.write("Param.ini", "com1\r\nBuP" + backupDir_.path().string() + "/\r\n");
+    start();
+    for (MenuItem item : {MenuItem::ZReport, MenuItem::TrayZPort, MenuItem::XReportAll, MenuItem::XReportChoose,
+                          MenuItem::FiscalMemoryRead, MenuItem::ResendSignatures, MenuItem::CheckDevice,
+                          MenuItem::CheckDeviceRange, MenuItem::CheckSignature, MenuItem::DocTypeRecords,
+                          MenuItem::DocumentRecords, MenuItem::ZRecords, MenuItem::DriverVersion,
+                          MenuItem::DeviceVersion, MenuItem::RunInfo, MenuItem::Backup, MenuItem::DeleteHistory})
+        EXPECT_TRUE(window().action(item)->isEnabled()) << static_cast<int>(item);
+
+    const fs::path folder = component::testing::signatureFolderOf(*box_);
+    const std::string serial = component::testing::statusField(*box_, "com1", 3);
+    fs::create_directories(folder / "History");
+    ASSERT_TRUE(writeFile(folder / "History" / (serial + "0000000100"), "one\r\n").ok());
+    const std::string b = listFiles(folder, "*_b.txt").at(0);
+    const std::string a = listFiles(folder, "*_a.txt").at(0);
+    select(b);
+    trigger(MenuItem::CheckSignature);
+    EXPECT_EQ(prompter_.shown().back().text, "Δέν Έχεται Επιλέξει Αρχείο _a");
+    select(a);
+    trigger(MenuItem::CheckSignature);
+    EXPECT_EQ(prompter_.shown().back().text, "Η Υπογραφή είναι σωστή!");
+
+    trigger(MenuItem::RunInfo);
+    EXPECT_TRUE(prompter_.shown().back().text.starts_with("Quondriver last Called on ")) << prompter_.shown().back().text;
+    EXPECT_EQ(prompter_.shown().back().title, app_->controller()->applicationTitle());
+
+    trigger(MenuItem::Backup);
+    EXPECT_EQ(window().StatDll()->text().toStdString(), "Tέλος Δημιουργίας Αντιγράφων.");
+    EXPECT_EQ(listFiles(backupDir_.path(), "*.Zip").size(), 2u);
+    EXPECT_EQ(prompter_.shown().back().text, "ΕΑΦΔΣΣ =" + serial + "\rΕπιτυχής Αποθήκευση Αρχείων Ιστορικού !!!");
+}
+
+TEST(QtProgressTest, ALongRunShowsTheDialogAndItsEndRemovesIt) {
+    quon::testing::qtApp();
+    QWidget parent;
+    QtProgress progress(&parent);
+    progress.begin("Διαγραφή Αρχείων Ιστορικού ...", 1000);
+    ASSERT_NE(progress.dialog(), nullptr);
+    EXPECT_FALSE(progress.dialog()->isVisible()) << "a short piece of work shows nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    progress.advance(10);
+    EXPECT_TRUE(progress.dialog()->isVisible());
+    EXPECT_EQ(progress.dialog()->value(), 10);
+    EXPECT_EQ(progress.dialog()->labelText().toStdString(), "Διαγραφή Αρχείων Ιστορικού ...");
+    progress.end();
+    EXPECT_EQ(progress.dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace quon
