@@ -22,17 +22,25 @@ std::vector<char*> argv(const std::filesystem::path& program, const std::vector<
     return out;
 }
 
-pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>& args, bool newSession) {
+// Everything posix_spawn needs, made before any fork: a child of a program
+// with threads may not allocate memory.
+struct SpawnRequest {
+    SpawnRequest(const std::filesystem::path& program, const std::vector<std::string>& args, bool newSession)
+        : path(program.string()), v(argv(program, args, storage)) {
+        posix_spawnattr_init(&attr);
+        if (newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    }
+    ~SpawnRequest() { posix_spawnattr_destroy(&attr); }
+    pid_t spawn() {
+        pid_t pid = -1;
+        return ::posix_spawn(&pid, path.c_str(), nullptr, &attr, v.data(), environ) == 0 ? pid : -1;
+    }
+
+    std::string path;
     std::vector<std::string> storage;
-    auto v = argv(program, args, storage);
+    std::vector<char*> v;
     posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    if (newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, v.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    return rc == 0 ? pid : -1;
-}
+};
 
 int waitFor(pid_t pid) {
     int status = 0;
@@ -46,14 +54,16 @@ int waitFor(pid_t pid) {
 bool PosixProcessRunner::startDetached(const std::filesystem::path& program, const std::vector<std::string>& args) {
     // A middle child starts the program and ends at once, so the program is
     // nobody's zombie when it finishes.
+    SpawnRequest request(program, args, true);
     pid_t middle = ::fork();
     if (middle < 0) return false;
-    if (middle == 0) ::_exit(spawn(program, args, true) > 0 ? 0 : 1);
+    if (middle == 0) ::_exit(request.spawn() > 0 ? 0 : 1);
     return waitFor(middle) == 0;
 }
 
 int PosixProcessRunner::runAndWait(const std::filesystem::path& program, const std::vector<std::string>& args) {
-    pid_t pid = spawn(program, args, false);
+    SpawnRequest request(program, args, false);
+    pid_t pid = request.spawn();
     return pid > 0 ? waitFor(pid) : -1;
 }
 

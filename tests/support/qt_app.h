@@ -14,8 +14,10 @@ inline QApplication& qtApp() {
     static char name[] = "quon-test";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at the end of the process Qt's own statics may already
+    // be gone, and a QApplication torn down after them crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Runs the event loop until `done` or the time is up; whether `done` came true.
