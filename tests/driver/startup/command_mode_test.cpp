@@ -1,0 +1,232 @@
+// Command mode as a point-of-sale program meets it: the real QuonDriver
+// started as a child process in a current folder of its own, with no display
+// and nobody to answer, the emulator program as the device over TCP, and the
+// result files read byte for byte.
+#include <gtest/gtest.h>
+
+#include "common/codec.h"
+#include "common/number_text.h"
+#include "common/text_file.h"
+#include "common/wildcard.h"
+#include "driver/greek/greek437g.h"
+#include "driver/startup/command_driver.h"
+#include "emulator/emulator_process.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using testing::CommandDriver;
+using testing::DriverRun;
+using testing::EmulatorProcess;
+using testing::TempDir;
+
+constexpr std::size_t kSignatureLength = 77;
+
+std::string w(const char* utf8) { return utf8ToWin1253(utf8); }
+std::string answer(long code, const std::string& text) { return printNumber(code) + "\r\n" + text + "\r\n"; }
+std::vector<std::string> lines(const std::string& bytes) { return splitLines(bytes); }
+
+class CommandMode : public ::testing::Test {
+protected:
+    explicit CommandMode(const std::string& programFolder = "program")
+        : driver(programFolder), emulator({deviceDir.path(), false, true, ""}) {
+        if (!emulator.start()) throw std::runtime_error(emulator.error());
+        // Only "com1" reaches the device: a port of one digit must become it.
+        driver.mapPorts("com1 = " + emulator.tcpDescription() + " timeout=3000 retries=2\r\n");
+    }
+
+    // Runs a command line and checks that it ended on its own, quickly.
+    DriverRun run(const std::vector<std::string>& args) {
+        DriverRun r = driver.run(args);
+        EXPECT_TRUE(r.finished) << "QuonDriver was still running: it waited for something";
+        return r;
+    }
+    // Signs a document through the command line; its result-file lines.
+    std::vector<std::string> sign(const std::string& document, const std::string& output = "out.prn") {
+        driver.write("inv.txt", document);
+        EXPECT_EQ(run({"1", "inv.txt", "0", output}).exitCode, 0);
+        auto result = lines(driver.read("inv.Out"));
+        EXPECT_EQ(result.size(), 3u);
+        EXPECT_EQ(result.at(0), " 0 ");
+        return result;
+    }
+    std::vector<std::string> historyOf(const std::string& serial) const {
+        auto names = listFiles(driver.history(), serial + "*");
+        for (const auto& b : listFiles(driver.history(), "B" + serial + "*")) names.push_back(b);
+        return names;
+    }
+    std::size_t zFiles() const { return listFiles(driver.signatureFiles(), "*_c.txt").size(); }
+
+    TempDir deviceDir;
+    CommandDriver driver;
+    EmulatorProcess emulator;
+};
+
+TEST_F(CommandMode, OneDigitPortIsCom1AndDeviceErrorsGoIntoTheAnswer) {
+    run({"1", "sendcommand", "0", "0", "0", "a/"});
+    auto reply = lines(driver.read("SendComm.Out"));
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0], " 0 ");
+    EXPECT_TRUE(reply[1].starts_with("a/0/OK/" + emulator.serial() + "/")) << reply[1];
+    EXPECT_EQ(driver.read("Result"), driver.read("SendComm.Out"));
+
+    // A busy device: its code and text, in DOS Greek because the code is not 0.
+    emulator.control("busy 1");
+    run({"1", "sendcommand", "0", "1", "0", "a/"});
+    EXPECT_EQ(driver.read("SendComm.Out"), answer(14, winToDosGreek(w("a/14/Η ΕΑΦΔΣΣ είναι απασχολημένη/"))))
+        << win1253ToUtf8(driver.read("SendComm.Out"));
+}
+
+TEST_F(CommandMode, ZOfFiveItemsRunsWithoutAQuestionAndDeletesTheHistory) {
+    sign("ACME\r\nTOTAL 1.00\r\n");
+    ASSERT_EQ(historyOf(emulator.serial()).size(), 2u);
+
+    run({"1", "makezreport", "0", "0", "0"});
+    auto z = lines(driver.read("MakeZRep.Out"));
+    ASSERT_EQ(z.size(), 2u);
+    EXPECT_EQ(z[0], " 0 ");
+    EXPECT_EQ(driver.read("Result"), driver.read("MakeZRep.Out"));
+    EXPECT_EQ(zFiles(), 1u);
+    EXPECT_TRUE(historyOf(emulator.serial()).empty());
+}
+
+TEST_F(CommandMode, ZThatAsksIsCancelledWhenNobodyCanAnswerAndKeepsTheHistory) {
+    sign("ACME\r\nTOTAL 1.00\r\n");
+    const DriverRun r = run({"1", "makezreport", "0", "0", "2", "e"});
+    EXPECT_EQ(driver.read("MakeZRep.Out"), answer(97, w("Ενέργεια Ακυρώθηκε απο τον Χρήστη")));
+    EXPECT_EQ(zFiles(), 0u);
+    EXPECT_EQ(historyOf(emulator.serial()).size(), 2u);
+    EXPECT_NE(r.errors.find("Έχουν Εκδοθεί : 1 ΠΑΗΨΣ !"), std::string::npos) << r.errors;
+}
+
+TEST_F(CommandMode, ZOfThreeItemsFailsOnTheMissingDosItemWithTheErrorFiles) {
+    driver.write("MakeZRep.Out", answer(0, "an earlier run's answer"));
+    const DriverRun r = run({"1", "makezreport", "0"});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const fs::path& file : {driver.program() / "Result", driver.program() / "MakeZRep.Out",
+                                 driver.work() / "MakeZRep.Out"}) {
+        auto error = lines(ReadWholeFile(file));
+        ASSERT_EQ(error.size(), 2u) << file;
+        EXPECT_EQ(error[0], std::to_string(9)) << file;  // a number without blanks, never 0
+        EXPECT_FALSE(error[1].empty());
+    }
+    EXPECT_EQ(zFiles(), 0u);
+}
+
+TEST_F(CommandMode, APathHoldingVerifysignChecksInsteadOfSigning) {
+    fs::create_directories(driver.work() / "verifysign");
+    driver.write("verifysign/inv.txt", "ACME\r\n");
+    run({"1", "verifysign/inv.txt", "0", "out.prn"});
+    EXPECT_EQ(lines(ReadWholeFile(driver.program() / "VerSign.Out")).at(0), "13");  // "out.prn" is no flag
+    EXPECT_TRUE(fs::exists(driver.work() / "verifysign/inv.txt"));
+    EXPECT_FALSE(fs::exists(driver.work() / "out.prn"));
+    EXPECT_TRUE(listFiles(driver.signatureFiles(), "*_a.txt").empty());
+
+    // The check itself, on a signed document and on a changed one.
+    sign("ACME\r\nTOTAL 2.00\r\n");
+    const auto signedFiles = listFiles(driver.signatureFiles(), "*_a.txt");
+    ASSERT_EQ(signedFiles.size(), 1u);
+    const fs::path a = driver.signatureFiles() / signedFiles[0];
+    run({"1", "verifysign", "0", "1", "0", a.string()});
+    EXPECT_EQ(driver.read("VerSign.Out"), answer(0, winToDosGreek(w("Υπογραφή Αρχείου Σωστή !"))));
+    ASSERT_TRUE(appendFile(a, "x").ok());
+    run({"1", "verifysign", "0", "0", "0", a.string()});
+    EXPECT_EQ(driver.read("VerSign.Out"), answer(-16, w("Προσοχή !!! Υπογραφή Αρχείου Λανθασμένη !")));
+}
+
+TEST_F(CommandMode, FourItemDocumentCommandSignsOncePrintsAndAnswersUnderItsName) {
+    const std::string head = "ACME SHOP\r\nTOTAL 12.40";
+    const std::string rest = " !  \r\n\r\n";
+    const auto result = sign(head + rest);
+    const std::string& signature = result[1];
+    const std::string& qr = result[2];
+    ASSERT_EQ(signature.size(), kSignatureLength);
+    EXPECT_EQ(signature.substr(46, 8), "00000001");  // signed exactly once
+    EXPECT_EQ(signature.substr(66), emulator.serial());
+    EXPECT_FALSE(qr.empty());
+    EXPECT_EQ(driver.read("Result"), driver.read("inv.Out"));
+
+    // After the last printed character: the signature, the QR lines, the rest.
+    EXPECT_EQ(driver.read("out.prn"), head + "\r\n" + signature + "\r\n" + qr + "\r\n\r\n" + rest + "\r");
+    EXPECT_FALSE(fs::exists(driver.work() / "inv.txt"));
+    const std::string copy = emulator.serial() + "00000001";  // no suffix: a command line's document
+    EXPECT_EQ(ReadWholeFile(driver.history() / copy), head + rest);
+    EXPECT_EQ(ReadWholeFile(driver.history() / ("B" + copy)), signature + "\r\n" + qr + "\r\n");
+}
+
+TEST_F(CommandMode, DocumentMarkersAreFilledByteForByte) {
+    const std::string placeholder = "$" + std::string(75, '*') + "$";
+    const std::string label = "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
+    const auto result = sign("SHOP\r\n" + placeholder + "\r\n" + label + "\r\nEND\r\n");
+    const std::string& s = result[1];
+    // Without Param.ini the control codes are 0: the placeholder takes the
+    // signature unframed, the DOS label its own frame 15 ... 18; nothing is inserted.
+    EXPECT_EQ(driver.read("out.prn"), "SHOP\r\n" + s + "\r\n\x0F" + label + " " + s + "\x12\r\nEND\r\n\r");
+}
+
+TEST_F(CommandMode, DocumentCommandWithItsOwnResultFileLeavesResultAlone) {
+    driver.write("Result", "earlier\r\n");
+    driver.write("inv.txt", "ACME\r\n");
+    run({"1", "inv.txt;answer.txt", "0", "out.prn", "0"});
+    auto answerLines = lines(driver.read("answer.txt"));
+    ASSERT_EQ(answerLines.size(), 3u);
+    EXPECT_EQ(answerLines[0], " 0 ");
+    EXPECT_EQ(driver.read("inv.Out"), driver.read("answer.txt"));
+    EXPECT_EQ(driver.read("Result"), "earlier\r\n");
+}
+
+TEST_F(CommandMode, SevenItemReprintFramesWithTheAppendedItem) {
+    const auto signedResult = sign("ACME\r\nTOTAL 3.00\r\n");
+    const std::string& s = signedResult[1];
+    const std::string& qr = signedResult[2];
+
+    run({"1", "x", "0", "again.prn", "0", s.substr(46, 8), "2"});
+    EXPECT_EQ(driver.read("RePrint.Out"), answer(0, w("Επανεκτύπωση ΟΚ ")));
+    EXPECT_EQ(driver.read("Result"), driver.read("RePrint.Out"));
+    // Start character 2 (item 6), end character 1 (the appended item).
+    EXPECT_EQ(driver.read("again.prn"),
+              "ACME\r\nTOTAL 3.00\r\n\x02" + s + "\x01\r\n\x02" + qr + "\x01\r\n\r\n\r");
+
+    run({"1", "x", "1", "lpt0", "0", "last"});
+    EXPECT_EQ(driver.read("RePrint.Out"), answer(-18, winToDosGreek(w("Η Επανεκτύπωση απέτυχε !"))));
+    run({"1", "x", "0", "unknown.prn", "0", "99999999"});
+    EXPECT_EQ(driver.read("RePrint.Out"), answer(-18, w("Η Επανεκτύπωση απέτυχε !")));
+    EXPECT_FALSE(fs::exists(driver.work() / "unknown.prn"));
+}
+
+TEST_F(CommandMode, SendCommand2WritesIntoItsFolderAndLeavesResultAlone) {
+    driver.write("Result", "earlier\r\n");
+    fs::create_directories(driver.work() / "answers");
+    run({"1", "sendcommand2|" + (driver.work() / "answers/").string(), "0", "0", "0", "a/"});
+    auto reply = lines(ReadWholeFile(driver.work() / "answers/SendComm.Out"));
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0], " 0 ");
+    EXPECT_TRUE(reply[1].starts_with("a/0/OK/")) << reply[1];
+    EXPECT_EQ(driver.read("Result"), "earlier\r\n");
+    EXPECT_FALSE(fs::exists(driver.work() / "SendComm.Out"));
+}
+
+TEST_F(CommandMode, CreateBackupFilesAnswersForBothArchives) {
+    sign("ACME\r\nTOTAL 4.00\r\n");
+    const fs::path backup = driver.work() / "backup/";
+    run({"1", "createbackupfiles", "1", "0", "0", "0", backup.string()});
+    EXPECT_EQ(driver.read("BackUp.Out"), "0,0\r\n,\r\n");
+    EXPECT_EQ(listFiles(backup, "*.Zip").size(), 2u);
+}
+
+// The program folder's name in Greek: converting line 2 to DOS Greek would
+// change its bytes, so an unchanged line shows it never was converted.
+class CommandModeGreekFolder : public CommandMode {
+protected:
+    CommandModeGreekFolder() : CommandMode("Οδηγός") {}
+};
+
+TEST_F(CommandModeGreekFolder, GetDllPathInCapitalsGivesBothPathsNeverConverted) {
+    run({"1", "GETDLLPATH", "0", "1", "0"});
+    const std::string program = driver.program().string();
+    EXPECT_EQ(driver.read("GetDll.Out"), answer(0, program + "\r\n" + program + "/SignFiles/$/"));
+    EXPECT_EQ(driver.read("Result"), driver.read("GetDll.Out"));
+}
+
+}  // namespace
+}  // namespace quon

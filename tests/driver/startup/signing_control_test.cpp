@@ -1,0 +1,172 @@
+// Starting and ending signing runs from the main window, with the real status
+// window and engine on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include "common/device/box_settings.h"
+#include "common/process_runner.h"
+#include "common/qt/instance_lock.h"
+#include "common/qt/local_peers.h"
+#include "common/settings/cls_prop.h"
+#include "common/text_file.h"
+#include "common/wildcard.h"
+#include "component/web_update_box.h"
+#include "driver/engine/pickup/spool_folder.h"
+#include "driver/engine/window/frm_print.h"
+#include "driver/operations/signing_control.h"
+#include "driver/output/cups_printer_system.h"
+#include "driver/output/qt_graphic_printer.h"
+#include "driver/startup/quon_driver_app.h"
+#include "support/qt_app.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using quon::testing::ScriptedPrompter;
+using quon::testing::TempDir;
+
+class SigningControlTest : public ::testing::Test {
+protected:
+    SigningControlTest()
+        : peers_(QUuid::createUuid().toString(QUuid::Id128)),
+          instance_(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "lock").string())) {
+        quon::testing::qtApp();
+        componentDir_.write("quonports.ini", "* = emulated timeout=200 retries=0\r\n");
+        box_ = std::make_unique<component::WebUpdateBox>(componentDir_.path(), prompter_);
+        clsProp p;
+        p.createTaxFiles = true;
+        saveParam2(appDir_.path(), p);
+        installParam2(appDir_.path());
+        appDir_.write("Param.ini", "com1\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" +
+                                       (currentDir_ / "out.prn").string() + "\r\n");
+        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
+            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
+            driveDir_.path(), printers_, graphic_, clock_});
+        app_->start("-c");
+        fs::create_directories(spoolFolder(driveDir_.path()));
+    }
+    ~SigningControlTest() override {
+        if (app_->statusWindow()) app_->statusWindow()->unload();
+        SetProp(clsProp{});
+    }
+    SigningControl& signing() { return *app_->signing(); }
+    DriverState& drv() { return app_->controller()->state(); }
+    std::vector<std::string> spooled() { return listFiles(spoolFolder(driveDir_.path()), "*"); }
+    void waitingDocuments(int n) {
+        for (int i = 0; i < n; ++i) driveDir_.write("BBox/Spool/waiting" + std::to_string(i), "doc");
+    }
+    bool checked(MenuItem item) { return app_->window()->action(item)->isChecked(); }
+
+    TempDir componentDir_, appDir_, currentDir_, driveDir_, lockDir_;
+    ScriptedPrompter prompter_;
+    LocalPeerRegistry peers_;
+    PosixProcessRunner runner_;
+    InstanceLock instance_;
+    CupsPrinterSystem printers_;
+    QtGraphicPrinter graphic_;
+    SystemClock clock_;
+    std::unique_ptr<component::WebUpdateBox> box_;
+    std::unique_ptr<QuonDriverApp> app_;
+};
+
+TEST_F(SigningControlTest, PendingDocumentsAreKeptOrDeletedAsAnswered) {
+    ASSERT_EQ(drv().StatBox, "On-Line");
+    waitingDocuments(3);
+    prompter_.answer(Answer::Cancel);
+    signing().StartSign_Click();
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown()[0].text, "Υπάρχουν Εκρεμμείς Εκτυπώσεις !!!\rNα εκδόσω ΠΑΗΨΣ ?");
+    EXPECT_EQ(prompter_.shown()[0].title, "Μύνημα ΕΑΦΔΣΣ");
+    EXPECT_TRUE(spooled().empty());
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_TRUE(checked(MenuItem::StartSign));
+    EXPECT_EQ(drv().StatDll, "Έναρξη Εκτυπώσεων ..");
+
+    signing().EndSign_Click();
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_FALSE(checked(MenuItem::StartSign));
+    EXPECT_EQ(drv().StatDll, "Διακοπή Εκτυπώσεων ..");
+
+    waitingDocuments(2);
+    prompter_.answer(Answer::Ok);
+    signing().StartSign_Click();
+    EXPECT_EQ(spooled().size(), 2u) << "kept, to be signed by the run";
+
+    // Nobody at the screen: the waiting documents are kept.
+    NonInteractivePrompter unattended;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(unattended.question({"q", MsgIcon::Question, "t", Answer::Cancel, Answer::Ok}), Answer::Ok);
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(SigningControlTest, ARunSignsWhatIsDroppedIntoItsSource) {
+    driveDir_.write("in/inv1.txt", "INVOICE 1\r\nTOTAL 3,00\r\n");
+    signing().StartSign_Click();
+    ASSERT_TRUE(quon::testing::processEventsUntil([&] { return fs::exists(currentDir_ / "Result"); }, 10000));
+    EXPECT_EQ(ReadWholeFile(currentDir_ / "Result").substr(0, 5), " 0 \r\n");
+    EXPECT_TRUE(quon::testing::processEventsUntil([&] { return spooled().empty(); }, 5000));
+    EXPECT_NE(ReadWholeFile(currentDir_ / "out.prn").find(drv().SerialNumber_), std::string::npos);
+    EXPECT_FALSE(fs::exists(driveDir_ / "in/inv1.txt"));
+}
+
+TEST_F(SigningControlTest, OutOfOrderRunAsksForAWellFormedDeviceNumber) {
+    driveDir_.write("BBox/Spool/x", "doc");
+    prompter_.type(std::string("ab12345678x"))   // a letter at the end
+        .type(std::string("ab 1234567"))          // a blank
+        .type(std::string("ab12345678"))          // ten characters
+        .type(std::string("ab123456789"))
+        .answer(Answer::Ok);                      // keep the waiting document
+    signing().SignBoxOff_Click();
+    const auto texts = prompter_.texts();
+    ASSERT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts[0], "Παρακαλώ Εισάγετε το Αριθμό Πλαισίου της ΕΑΦΔΣΣ ...");
+    EXPECT_EQ(texts[1], "Λάθος Στοιχεία ... ");
+    EXPECT_EQ(drv().InactiveBox_, "AB123456789");
+    EXPECT_EQ(drv().SerialNumber_, "AB123456789");
+    EXPECT_TRUE(checked(MenuItem::SignOutOfOrder));
+    EXPECT_EQ(app_->statusWindow()->windowTitle().toStdString(), "ΕΑΦΔΣΣ Εκτός Λειτουργίας/Έκδοση Χωρίς Σήμανση :");
+
+    signing().SignBoxOff_Click();
+    EXPECT_EQ(prompter_.texts().back(), "Είστε ήδη σε σήμανση δελτίων χωρίς ΠΑΗΨΣ !!!");
+
+    // A successful device search turns it into a normal run.
+    prompter_.answer(Answer::Ok);
+    app_->controller()->searchDevice();
+    EXPECT_EQ(drv().InactiveBox_, "");
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_FALSE(checked(MenuItem::SignOutOfOrder));
+}
+
+TEST_F(SigningControlTest, AnEmptyDeviceNumberCancelsTheRun) {
+    prompter_.type(std::nullopt);
+    signing().SignBoxOff_Click();
+    EXPECT_EQ(prompter_.texts().back(), "Λάθος Στοιχεία ... ");
+    EXPECT_EQ(drv().InactiveBox_, "");
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+}
+
+TEST_F(SigningControlTest, TestModeAsksOnlyWhenSwitchedOff) {
+    signing().TestMode_Click();
+    EXPECT_TRUE(drv().SignTestMode);
+    EXPECT_TRUE(checked(MenuItem::TestMode));
+    EXPECT_TRUE(prompter_.shown().empty());
+    prompter_.answer(Answer::Cancel);
+    signing().TestMode_Click();
+    EXPECT_FALSE(drv().SignTestMode);
+    ASSERT_EQ(prompter_.shown().size(), 1u);
+    EXPECT_EQ(prompter_.shown()[0].text,
+              "Να διαγραφούν οι προσωρινές εγγραφές για την ΕΑΦΔΣΣ : " + BoxSerial(*box_, "com1"));
+}
+
+TEST_F(SigningControlTest, OffLineRefusesToStart) {
+    drv().StatBox = "Off-Line";
+    signing().StartSign_Click();
+    EXPECT_EQ(prompter_.texts(), std::vector<std::string>{"H ΕΑΦΔΣΣ δεν είναι On-Line ..."});
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+}
+
+}  // namespace
+}  // namespace quon
