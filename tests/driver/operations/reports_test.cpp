@@ -11,6 +11,7 @@
 #include "driver/operations/information.h"
 #include "driver/operations/reports.h"
 #include "emulator/device_model.h"
+#include "emulator/emulator_process.h"
 #include "operations_fixture.h"
 
 namespace quon {
@@ -281,6 +282,38 @@ TEST_F(DeviceReports, VersionBoxes) {
     information.ShowDeviceVersion();
     EXPECT_EQ(prompter.shown().back().text, "Πρόβλημα στην ανάγνωση απο την ΕΑΦΔΣΣ !");
     EXPECT_EQ(prompter.shown().back().title, "QuonDriver");
+}
+
+// The whole Z with its backup against the emulator program, a separate
+// process, reached over TCP as a device on the network would be.
+TEST_F(DeviceReports, TheZWithBackupAgainstTheEmulatorProgram) {
+    TempDir deviceDir;
+    EmulatorProcess emulator({deviceDir.path() / "device", false, true, ""});
+    ASSERT_TRUE(emulator.start()) << emulator.error();
+    componentDir.write("quonports.ini", "com1 = " + emulator.tcpDescription() + "\r\n");
+    component = std::make_unique<component::WebUpdateBox>(componentDir.path(), prompter);
+    component->createTaxFiles(true);
+    box = std::make_unique<RecordingBox>(*component);
+    serial = drv.SerialNumber_ = emulator.serial();
+
+    sign("one\r\n");
+    sign("two\r\n");
+    const std::string h1 = writeHistory(serial, 1, "one\r\n");
+    drv.BackupPath_ = (work.path() / "z").string() + "/";
+    drv.BackupCreateWZ_ = true;
+    drv.BackupCreateDel_ = true;
+    prompter.answer(Answer::Ok);
+
+    reports.ZReport();
+
+    EXPECT_EQ(prompter.shown()[0].text, "Θέλετε σίγουρα να εκτελέσετε 'Ζ' Ημέρας ?\rΈχουν Εκδοθεί : 0002 ΠΑΗΨΣ !");
+    EXPECT_EQ(openZ(), "0002");
+    const auto entries = zipEntries(drv.BackupPath_ + serial + "20245985.Zip");
+    EXPECT_EQ(entries.size(), 7u) << "two documents' _a, _b, _e and the Z's _c";
+    EXPECT_TRUE(listFiles(signatureFolder(), serial + "*").empty());
+    EXPECT_EQ(zipEntries(drv.BackupPath_ + serial + "20245985History.Zip"), (std::set<std::string>{h1, "B" + h1}));
+    EXPECT_TRUE(historyFiles().empty());
+    EXPECT_EQ(emulator.stop(), 0);
 }
 
 }  // namespace
