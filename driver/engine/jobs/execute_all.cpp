@@ -70,6 +70,9 @@ public:
 
 private:
     fs::path historyFolder();
+    // Recognition, the twin search (with a history folder) and the signature
+    // selection, or the journal's memory of them. False when the job ended.
+    bool selectForSigning(const fs::path* twinHistory);
     void recognize();
     void lookForTwin(const fs::path& history);
     void sign();
@@ -311,6 +314,31 @@ void JobRun::finished() {
     if (!d_.flags.CommandLine.empty() && e_.unloadWindow) e_.unloadWindow();
 }
 
+bool JobRun::selectForSigning(const fs::path* twinHistory) {
+    progress_ = e_.journal_.find(name_);
+    if (progress_) {
+        // Taken again after the program stopped mid-job: go on from there.
+        signedJob_ = true;
+        if (progress_->stage != JobProgress::Stage::Selected) {
+            signature_ = reply_ = progress_->signature;
+            qr_ = progress_->qrData;
+        }
+        return true;
+    }
+    recognize();
+    if (twinHistory) lookForTwin(*twinHistory);
+    if (reprint_) return true;
+    auto selected = CheckSignFlag(spoolFolder(d_.drive), name_, d_.drv.SignFlag_, d_.pieceSize);
+    if (!selected) {
+        cleanUp(win1253ToUtf8(selected.error()));
+        return false;
+    }
+    signedJob_ = *selected;
+    // Remembered before anything else: the marker is gone from the document now.
+    if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}});
+    return true;
+}
+
 void JobRun::executeAll() {
     std::error_code ec;
     if (fs::file_size(file_, ec) == 0 || ec) {
@@ -322,27 +350,7 @@ void JobRun::executeAll() {
     d_.view.setStage(stage::kProcessing);
     const fs::path history = historyFolder();
 
-    progress_ = e_.journal_.find(name_);
-    if (progress_) {
-        // Taken again after the program stopped mid-job: go on from there.
-        signedJob_ = true;
-        if (progress_->stage != JobProgress::Stage::Selected) {
-            signature_ = reply_ = progress_->signature;
-            qr_ = progress_->qrData;
-        }
-    } else {
-        recognize();
-        if (d_.drv.GetLogo_) lookForTwin(history);
-        if (!reprint_) {
-            auto selected = CheckSignFlag(spoolFolder(d_.drive), name_, d_.drv.SignFlag_, d_.pieceSize);
-            if (!selected) {
-                cleanUp(win1253ToUtf8(selected.error()));
-                return;
-            }
-            signedJob_ = *selected;
-            if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}});
-        }
-    }
+    if (!selectForSigning(d_.drv.GetLogo_ ? &history : nullptr)) return;
     const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
     if (signedJob_ && (!progress_ || progress_->stage == JobProgress::Stage::Selected)) sign();
 
@@ -387,19 +395,7 @@ void JobRun::executeAll() {
 void JobRun::executeAllBoxOff() {
     d_.view.repaint();
     d_.view.setStage(stage::kOutOfOrder);
-    progress_ = e_.journal_.find(name_);
-    if (progress_) {
-        signedJob_ = true;
-    } else {
-        recognize();
-        auto selected = CheckSignFlag(spoolFolder(d_.drive), name_, d_.drv.SignFlag_, d_.pieceSize);
-        if (!selected) {
-            cleanUp(win1253ToUtf8(selected.error()));
-            return;
-        }
-        signedJob_ = *selected;
-        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}});
-    }
+    if (!selectForSigning(nullptr)) return;
     const std::string text = signedJob_ ? utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_ : std::string();
     (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
     d_.drv.ResultCommand = 0;
@@ -447,13 +443,18 @@ void SigningEngine::jobTick() {
     busy_ = false;
 }
 
-void SigningEngine::ExecuteAll() {
+fs::path SigningEngine::startOfTick() {
     const fs::path spool = spoolFolder(d_.drive);
     recoverCopySteps(d_.drive);
     journal_.forgetFinished(spool);
     d_.view.hideErrors();
     d_.view.setStage(stage::kWaiting);
     d_.view.setExitEnabled(true);
+    return spool;
+}
+
+void SigningEngine::ExecuteAll() {
+    const fs::path spool = startOfTick();
 
     // Copies (and other codes of five zeros) first, then this device's jobs,
     // then the answers another program waits for; other devices' jobs stay.
@@ -466,12 +467,7 @@ void SigningEngine::ExecuteAll() {
 }
 
 void SigningEngine::ExecuteAllBoxOff() {
-    const fs::path spool = spoolFolder(d_.drive);
-    recoverCopySteps(d_.drive);
-    journal_.forgetFinished(spool);
-    d_.view.hideErrors();
-    d_.view.setStage(stage::kWaiting);
-    d_.view.setExitEnabled(true);
+    const fs::path spool = startOfTick();
     const auto found = listFiles(spool, "*");
     if (found.empty()) return;
     JobRun(*this, found.front()).executeAllBoxOff();

@@ -76,6 +76,9 @@ public:
 
 private:
     friend class JobRun;
+    // What every job tick does first; the spool folder.
+    std::filesystem::path startOfTick();
+
     EngineDeps d_;
     JobJournal journal_;
     bool pickupEnabled_ = true;
