@@ -6,6 +6,7 @@
 #include "component/component_codes.h"
 #include "component/device_records.h"
 #include "component/signature_files.h"
+#include "component/signing.h"
 #include "component/verify_sign.h"
 #include "emulator/device_codes.h"
 
@@ -109,6 +110,7 @@ bool checkZ(ComponentContext& context, const std::string& port, const DeviceStat
 
 CheckResult checkBoxSystem(ComponentContext& context, const std::string& port, const std::string& range,
                            bool keepFiles) {
+    if (keepFiles) (void)keepFilesOfLostSigning(context, port);
     Report report;
     DeviceFailure failure;
     auto status = readStatus(context, port, failure);
@@ -159,6 +161,7 @@ CheckResult checkBoxSystem(ComponentContext& context, const std::string& port, c
 }
 
 CheckResult rewriteSignatureFiles(ComponentContext& context, const std::string& port) {
+    (void)keepFilesOfLostSigning(context, port);  // its text is in the journal
     Report report;
     DeviceFailure failure;
     auto status = readStatus(context, port, failure);

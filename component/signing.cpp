@@ -119,6 +119,22 @@ std::string printedQrText(const std::string& deviceQr, const std::string& qrServ
     return server + joiner + "s=" + parts[0] + "&t=" + parts[1] + "&c=" + parts[2] + "&d=" + parts[3] + "&h=" + parts[4];
 }
 
+Status keepFilesOfLostSigning(ComponentContext& context, const std::string& port) {
+    SignJournal::PortLock lock(context.journal, port);
+    auto pending = context.journal.pending(port);
+    if (!pending) return Status::failure(pending.error());
+    if (!pending->has_value()) return success();
+    const JournalEntry& entry = **pending;
+    std::int16_t code = 0;
+    auto fate = fateOf(context, port, entry, code);
+    if (!fate) return Status::failure(fate.error());
+    if (!fate->has_value()) return success();  // not signed: the retry signs it
+    const Recovered& found = **fate;
+    auto line = parseSignatureLine(found.signature);
+    if (!line || !signatureMatches(entry.document, *line)) return success();
+    return keepFiles(context, entry.document, *line, found.zNumber, entry.record, false);
+}
+
 SignResult signDocument(ComponentContext& context, const SignJob& job) {
     std::string digest = sha1Hex(job.document);
     SignJournal::PortLock lock(context.journal, job.port);

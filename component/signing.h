@@ -27,6 +27,12 @@ struct SignResult {
 
 SignResult signDocument(ComponentContext& context, const SignJob& job);
 
+// Writes the files of a signing whose answer never came (the program or the
+// machine stopped) when the device did sign it. The journal entry stays open:
+// the job, tried again, takes its signature from there. Checks call this
+// first, so that a signing cut short is not reported as missing files.
+Status keepFilesOfLostSigning(ComponentContext& context, const std::string& port);
+
 // The printed QR text: the QRServer address with the signature's fields as
 // its query, or the device's QR data as it is when no address is set.
 std::string printedQrText(const std::string& deviceQr, const std::string& qrServer);

@@ -258,6 +258,29 @@ TEST_F(BoxSigning, TheSameSignatureComesBackAfterARestartOfTheProgram) {
     EXPECT_EQ(totalCounter(*box, "com2"), before + 1);
 }
 
+TEST_F(BoxSigning, TheCheckAtStartUpWritesTheFilesOfALostSigningAndTheRetryStillGetsIt) {
+    auto cutter = std::make_shared<CutSigningReplies>(box->emulatedDevice("com1"));
+    box->attachDevice("com2", cutter);
+    long long before = totalCounter(*box, "com2");
+    cutter->cutNext(1);  // as when the machine loses power while the device signs
+    ASSERT_NE(signFile(*box, "com2", document).err, 0);
+    ASSERT_TRUE(filesOf("*").empty());
+
+    restart();  // the program starts again and checks the device first
+    box->attachDevice("com2", cutter);
+    std::int16_t err = -1;
+    std::string report;
+    box->CheckBoxSystem("com2", err, report, true, "");
+    EXPECT_EQ(err, 0) << win1253ToUtf8(report);
+    EXPECT_EQ(filesOf("*_b.txt").size(), 1u);
+
+    Signed retried = signFile(*box, "com2", document);
+    ASSERT_EQ(retried.err, 0) << retried.signature;
+    EXPECT_EQ(std::stoll(retried.signature.substr(46, 8)), before + 1) << "the lost signature, not a new one";
+    EXPECT_EQ(totalCounter(*box, "com2"), before + 1);
+    EXPECT_EQ(filesOf("*_b.txt").size(), 1u);
+}
+
 TEST_F(BoxSigning, ALostSigningIsFoundBehindSigningsOfAnotherProgram) {
     auto cutter = std::make_shared<CutSigningReplies>(box->emulatedDevice("com1"));
     box->attachDevice("com2", cutter);
