@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kSignaturesProgress = "Δημιουργία Αντιγράφων Ασφαλείας ...";
 constexpr const char* kHistoryProgress = "Δημιουργία Αντιγράφων Ασφαλείας Ιστορικού ...";
+constexpr const char* kNoFilesRoot = "Ο φάκελος αρχείων υπογραφών δεν είναι γνωστός";
 
 // An archive in the folder it backs up is never taken into itself or its
 // sibling.
@@ -89,7 +90,6 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     ZipArchiver zip;  // one for the run, serving both archives
     const auto runArchive = [&](const fs::path& base, std::vector<fs::path> files, const fs::path& archive,
                                 const char* progressText) -> ArchiveOutcome {
-        if (root.empty()) return {kBackupNoFilesRoot, utf8ToWin1253("Ο φάκελος αρχείων υπογραφών δεν είναι γνωστός")};
         leaveOut(files, {archiveA, archiveB});
         std::error_code ec;
         ZipRun job{archive, base, std::move(files), move, fs::exists(archive, ec)};
@@ -109,6 +109,12 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     };
 
     outcome.ran = true;
+    if (root.empty()) {  // no component, or one that names no folder
+        outcome.signatures = outcome.history = {kBackupNoFilesRoot, utf8ToWin1253(kNoFilesRoot)};
+        report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved});
+        report(outcome.history, {texts::kHistorySaved, texts::kHistoryNotSaved});
+        return outcome;
+    }
     outcome.signatures = runArchive(root, filesStartingWith(root, serial), archiveA, kSignaturesProgress);
     report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved});
 

@@ -1,5 +1,7 @@
 #include "driver/operations/information.h"
 
+#include <algorithm>
+
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/settings/cls_prop.h"

@@ -220,6 +220,14 @@ TEST_F(Backup, WithoutSerialNumberNothingIsTouched) {
     EXPECT_EQ(listFiles(signatureFolder(), "*_a.txt").size(), 1u);
 }
 
+TEST_F(Backup, WithoutTheComponentBothArchivesFailAndSaySo) {
+    BackupOutcome out = CreateBackUpFilesRt({prompter, [] { return static_cast<IBox*>(nullptr); }, clock, nullptr, {}},
+                                            false, true, folder("b"), serial);
+    EXPECT_EQ(out.signatures.code, kBackupNoFilesRoot);
+    EXPECT_EQ(out.history.code, kBackupNoFilesRoot);
+    EXPECT_EQ(messages(MsgIcon::Error).size(), 2u);
+}
+
 TEST_F(Backup, AnEmptyHistoryIsReportedAsNothingToArchive) {
     sign("one\r\n");
     BackupOutcome out = backup(true, false, folder("b"));
