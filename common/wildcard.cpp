@@ -56,8 +56,13 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 }
 
 bool lessIgnoringCase(std::string_view a, std::string_view b) {
-    std::string la = lowerAscii(a), lb = lowerAscii(b);
-    if (la != lb) return la < lb;
+    // Byte by byte, without copies: listings of thousands of files sort often.
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto fa = static_cast<unsigned char>(fold(a[i])), fb = static_cast<unsigned char>(fold(b[i]));
+        if (fa != fb) return fa < fb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
     return a < b;  // a stable order for names that differ only in case
 }
 
