@@ -34,8 +34,10 @@ CommandDriver::CommandDriver(const std::string& programFolderName)
     installFile(QUON_COMPONENT_LIBRARY, program_ / fs::path(QUON_COMPONENT_LIBRARY).filename());
 }
 
-void CommandDriver::mapPorts(const std::string& text) const {
-    if (!replaceFile(program_ / "quonports.ini", text).ok()) throw std::runtime_error("cannot write quonports.ini");
+void CommandDriver::mapPorts(const std::string& text) const { writeSetting("quonports.ini", text); }
+
+void CommandDriver::writeSetting(const std::string& name, const std::string& bytes) const {
+    if (!replaceFile(program_ / name, bytes).ok()) throw std::runtime_error("cannot write " + name);
 }
 
 std::string CommandDriver::read(const std::string& name) const { return ReadWholeFile(work_ / name); }

@@ -27,6 +27,8 @@ public:
 
     // quonports.ini in the program folder.
     void mapPorts(const std::string& text) const;
+    // A settings file of the program folder (Param2.ini, ...).
+    void writeSetting(const std::string& name, const std::string& bytes) const;
     // Runs QuonDriver with these arguments (joined by blanks, they make its
     // command line) and waits for its end.
     DriverRun run(const std::vector<std::string>& args,

@@ -72,9 +72,9 @@ TEST(CommandLine, DocumentCommandWithTheAppendedItem) {
     EXPECT_TRUE(named.dos);
     EXPECT_FALSE(named.show);
 
-    DocumentCommand three;
-    readDocumentCommand("1 inv.txt 0", three);
-    EXPECT_EQ(three.output, "1");  // the appended item is the output
+    DocumentCommand five;
+    readDocumentCommand("1 inv.txt 0 out.prn ", five);
+    EXPECT_TRUE(five.show);  // an empty item 4 shows the window
 
     DocumentCommand seven;
     readDocumentCommand("1 x 0 out.prn 0 00000012 2", seven);
@@ -93,14 +93,17 @@ TEST(CommandLine, DocumentCommandWithTheAppendedItem) {
     readDocumentCommand("1 inv.txt 0 out.prn 0  2", blankReference);
     EXPECT_FALSE(blankReference.reprint);
 
-    DocumentCommand two;
-    try {
-        readDocumentCommand("1 inv.txt", two);
-        FAIL() << "the DOS flag is \"1\" and the output is missing";
-    } catch (const CommandFailure& f) {
-        EXPECT_EQ(f.number, failure::kMissingItem);
+    // Three items: the appended "1" is the output and item 4 is missing.
+    for (const char* shortLine : {"1 inv.txt 0", "1 inv.txt"}) {
+        DocumentCommand tooShort;
+        try {
+            readDocumentCommand(shortLine, tooShort);
+            FAIL() << shortLine;
+        } catch (const CommandFailure& f) {
+            EXPECT_EQ(f.number, failure::kMissingItem);
+        }
+        EXPECT_EQ(tooShort.outFile, "inv.Out");  // known for the error files
     }
-    EXPECT_EQ(two.outFile, "inv.Out");  // known for the error files
 }
 
 TEST(CommandLine, OutFileNames) {

@@ -33,6 +33,8 @@ protected:
         if (!emulator.start()) throw std::runtime_error(emulator.error());
         // Only "com1" reaches the device: a port of one digit must become it.
         driver.mapPorts("com1 = " + emulator.tcpDescription() + " timeout=3000 retries=2\r\n");
+        // The legal signature files are kept (the tax settings of Param2.ini).
+        driver.writeSetting("Param2.ini", "[taxEKeep]=True\r\n[taxConnect]=False\r\n");
     }
 
     // Runs a command line and checks that it ended on its own, quickly.
@@ -73,7 +75,7 @@ TEST_F(CommandMode, OneDigitPortIsCom1AndDeviceErrorsGoIntoTheAnswer) {
     // A busy device: its code and text, in DOS Greek because the code is not 0.
     emulator.control("busy 1");
     run({"1", "sendcommand", "0", "1", "0", "a/"});
-    EXPECT_EQ(driver.read("SendComm.Out"), answer(14, winToDosGreek(w("a/14/Η ΕΑΦΔΣΣ είναι απασχολημένη/"))))
+    EXPECT_EQ(driver.read("SendComm.Out"), answer(14, winToDosGreek(w("Η ΕΑΦΔΣΣ είναι απασχολημένη"))))
         << win1253ToUtf8(driver.read("SendComm.Out"));
 }
 

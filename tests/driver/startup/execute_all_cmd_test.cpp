@@ -85,10 +85,11 @@ TEST_F(CommandDocument, ARefusedDocumentStaysWithItsMessageAndItsAnswer) {
     const auto r = signDocument("REFUSED\r\n");
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], "-13 ");
-    ASSERT_EQ(prompter.shown().size(), 1u);
-    // No message of its own for -13 here: the general one, with the code in parentheses.
-    const std::string message = prompter.shown()[0].text;
-    EXPECT_EQ(prompter.shown()[0].title, "Μύνημα ΕΑΦΔΣΣ");
+    // The component's own box, then the engine's. No message of its own for
+    // -13 here: the general one, with the code in parentheses.
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    const std::string message = prompter.shown()[1].text;
+    EXPECT_EQ(prompter.shown()[1].title, "Μύνημα ΕΑΦΔΣΣ");
     ASSERT_TRUE(message.starts_with("Προσοχή !\r\n(-13) ")) << message;
     EXPECT_TRUE(message.ends_with("\r\nΕπικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ "));
     const std::size_t from = message.find(") ") + 2;

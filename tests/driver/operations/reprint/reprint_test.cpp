@@ -1,0 +1,168 @@
+// ReprintInvC_: the references, the questions, the serial number, the output
+// choice for the three kinds of history names, the printing and "Result".
+#include <gtest/gtest.h>
+
+#include "common/number_text.h"
+#include "driver/greek/greek437g.h"
+#include "driver/operations/reprint/history_lookup.h"
+#include "reprint/reprint_fixture.h"
+
+namespace quon {
+namespace {
+namespace fs = std::filesystem;
+using testing::ReprintTest;
+
+std::string answer(long code, const char* utf8) { return printNumber(code) + "\r\n" + utf8ToWin1253(utf8) + "\r\n"; }
+
+TEST(HistoryLookup, TheSuffixTellsHowADocumentWasSigned) {
+    struct Case {
+        const char* name;
+        bool copy;
+        std::optional<int> index;
+    };
+    const Case cases[] = {
+        {"ABC1234567800000012", true, std::nullopt},  // a command line's: no suffix
+        {"ABC123456780000001200", true, 0},          // a spool job: printer index in hexadecimal
+        {"ABC12345678000000120B", true, 11},
+        {"ABC123456780000001210", true, 16},          // two characters are always hexadecimal
+        {"ABC123456780000001203", true, 3},
+        {"ABC123456780000001207", true, 7},
+        {"ABC1234567800000012" "3", true, 3},         // an FTP document: decimal
+        {"ABC1234567800000012" "123", true, 123},
+        {"ABC12345678000000120G", false, std::nullopt},
+        {"ABC1234567800000012.bak", false, std::nullopt},
+        {"ABC12345678000000X2", false, std::nullopt},
+        {"BABC1234567800000012", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto copy = readHistoryCopyName(c.name, "ABC12345678");
+        EXPECT_EQ(copy.has_value(), c.copy) << c.name;
+        if (copy) {
+            EXPECT_EQ(copy->index, c.index) << c.name;
+        }
+    }
+}
+
+TEST_F(ReprintTest, LastNoQuestionPrintsTheLastDocumentOnItsOwnOutput) {
+    drv.OutPrnNet_ = path("first.prn") + ";" + path("second.prn");
+    keep("00000001", "00", "FIRST\r\n");
+    const std::string s = keep("00000002", "01", "SECOND\r\n", "QRDATA");
+
+    EXPECT_EQ(reprint("last no question"), ReprintOutcome::Printed);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(lastReference, "last");
+    EXPECT_EQ(out("second.prn"), "SECOND\r\n" + s + "\r\nQRDATA\r\n\r\n\r");
+    EXPECT_FALSE(fs::exists(work / "first.prn"));
+    EXPECT_EQ(result(), answer(0, "Επανεκτύπωση ΟΚ "));
+    EXPECT_EQ(drv.Pri_, upperAscii(path("second.prn")));
+}
+
+TEST_F(ReprintTest, LastAsksFirstAndCancelWritesNothing) {
+    drv.OutPrnNet_ = path("out.prn");
+    keep("00000001", "00", "DOC\r\n");
+    prompter.answer(Answer::Cancel);
+    EXPECT_EQ(reprint("last"), ReprintOutcome::Cancelled);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, "Θέλετε να επανεκτυπωθεί το τελευταίο παραστατικό ?");
+    EXPECT_EQ(prompter.shown()[0].title, "Προσοχή !!!");
+    EXPECT_FALSE(fs::exists(work / "Result"));
+    EXPECT_FALSE(fs::exists(work / "out.prn"));
+}
+
+TEST_F(ReprintTest, ACounterTypedIsZeroFilledToEightDigits) {
+    drv.OutPrnNet_ = path("out.prn");
+    keep("00000123", "00", "ONE TWO THREE\r\n");
+    keep("00000124", "00", "LATER\r\n");
+    prompter.type("123").answer(Answer::Ok);
+    EXPECT_EQ(reprint("??"), ReprintOutcome::Printed);
+    EXPECT_EQ(lastReference, "00000123");
+    EXPECT_EQ(prompter.shown().at(0).text, "Εισάγετε αριθμό ΠΑΗΨΣ Παραστατικού ...");
+    EXPECT_EQ(prompter.shown().at(1).text, "Θέλετε να επανεκτυπωθεί το παραστατικό 00000123");
+    EXPECT_TRUE(out("out.prn").starts_with("ONE TWO THREE\r\n"));
+}
+
+TEST_F(ReprintTest, NoCounterTypedFails) {
+    keep("00000001", "00", "DOC\r\n");
+    prompter.type(std::nullopt);
+    EXPECT_EQ(reprint("??"), ReprintOutcome::Failed);
+    EXPECT_EQ(result(), answer(-18, "Η Επανεκτύπωση απέτυχε !"));
+    EXPECT_EQ(prompter.shown().back().text, "Προσοχή !\rΠρόβλημα στην Επανεκτύπωση παραστατικού !");
+}
+
+TEST_F(ReprintTest, Lpt0AndAMissingDocumentFailInDosGreekWhenAsked) {
+    drv.Dos_ = true;
+    drv.OutPrnNet_ = "lpt0";
+    keep("00000001", "00", "DOC\r\n");
+    EXPECT_EQ(reprint("last no question"), ReprintOutcome::Failed);
+    const std::string failed = printNumber(-18) + "\r\n" + winToDosGreek(utf8ToWin1253("Η Επανεκτύπωση απέτυχε !")) + "\r\n";
+    EXPECT_EQ(result(), failed);
+
+    drv.OutPrnNet_ = path("out.prn");
+    prompter.answer(Answer::Ok);
+    EXPECT_EQ(reprint("00000077"), ReprintOutcome::Failed);
+    EXPECT_EQ(result(), failed);
+    EXPECT_FALSE(fs::exists(work / "out.prn"));
+}
+
+TEST_F(ReprintTest, APlaceholderSplitInFourPiecesTakesTheSignatureInFourPieces) {
+    drv.OutPrnNet_ = path("out.prn");
+    const std::string s = keep("00000005", "00", "A $*20\r\nB $*20\r\nC $*20\r\nD $*17\r\n");
+    EXPECT_EQ(reprint("last no question"), ReprintOutcome::Printed);
+    EXPECT_EQ(out("out.prn"), "A " + s.substr(0, 20) + "\r\nB " + s.substr(20, 20) + "\r\nC " + s.substr(40, 20) +
+                                  "\r\nD " + s.substr(60, 17) + "\r\n\r");
+}
+
+TEST_F(ReprintTest, TheOutputFollowsTheHistoryName) {
+    drv.OutPrnNet_ = path("zero.prn") + ";" + path("one.prn") + ";" + path("two.prn");
+    // An FTP document: its printer index in decimal.
+    keep("00000001", "2", "FTP\r\n");
+    prompter.answer(Answer::Ok);
+    EXPECT_EQ(reprint("00000001"), ReprintOutcome::Printed);
+    EXPECT_TRUE(out("two.prn").starts_with("FTP\r\n"));
+
+    // A command line's document has none: the output is asked for, the first entry offered.
+    keep("00000002", "", "COMMAND LINE\r\n");
+    prompter.answer(Answer::Ok).type(path("typed.prn"));
+    EXPECT_EQ(reprint("00000002"), ReprintOutcome::Printed);
+    EXPECT_EQ(prompter.shown().back().title, "Εισαγωγή Εκτυπωτικής Συσκευής");
+    EXPECT_TRUE(out("typed.prn").starts_with("COMMAND LINE\r\n"));
+}
+
+TEST_F(ReprintTest, OffLineTheSerialNumberComesFromSerialNum) {
+    drv.StatBox = "Off-Line";
+    drv.OutPrnNet_ = path("out.prn");
+    ASSERT_TRUE(writeFile(app / "Serial.Num", "XYZ00000042\r\n").ok());
+    keep("00000009", "00", "OTHER DEVICE\r\n", "QR", "XYZ00000042");
+    prompter.answer(Answer::Ok);
+    EXPECT_EQ(reprint("last"), ReprintOutcome::Printed);
+    EXPECT_TRUE(out("out.prn").starts_with("OTHER DEVICE\r\n"));
+}
+
+TEST_F(ReprintTest, ACommandLineAsksNothingAndFailsWithoutASerialNumber) {
+    flags.CommandLine = "1 x 0 out.prn 0 last";
+    drv.Pri_ = path("out.prn");
+    auto noDevice = deps();
+    noDevice.box = [] { return static_cast<IBox*>(nullptr); };
+    std::string reference = "last";
+    EXPECT_EQ(ReprintInvC_(noDevice, reference), ReprintOutcome::Failed);
+    EXPECT_EQ(result(), answer(-18, "Η Επανεκτύπωση απέτυχε !"));
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(ReprintTest, APrinterGetsTheUpperCasedEntryItsFontAndTheQrPicture) {
+    flags.CommandLine = "1 x 0 winr,pos 0 last";
+    drv.Pri_ = "winr,pos";
+    const std::string s = keep("00000003", "", "ON PAPER\r\n", "");
+    auto withPicture = deps();
+    withPicture.qrPicture = [](const std::string& qr) { return fs::path(qr.empty() ? "empty.bmp" : "qr.bmp"); };
+    std::string reference = "last";
+    EXPECT_EQ(ReprintInvC_(withPicture, reference), ReprintOutcome::Printed);
+    ASSERT_FALSE(printOut.calls.empty());
+    EXPECT_EQ(printOut.calls.front().entry, "WINR,POS");
+    EXPECT_EQ(printOut.font, "Courier New Greek 10");
+    EXPECT_EQ(printOut.calls.back().picture, fs::path("empty.bmp"));  // the stored QR data is empty
+    EXPECT_EQ(printOut.printed(), "ON PAPER\r\n" + s);  // a printer gets no QR text lines
+}
+
+}  // namespace
+}  // namespace quon
