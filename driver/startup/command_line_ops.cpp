@@ -28,8 +28,6 @@ constexpr const char* kSignatureWrong = "Προσοχή !!! Υπογραφή Α�
 constexpr const char* kDeviceMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 constexpr const char* kBackupProblemA = "Πρόβλημα στην Δημιουργία Αντιγραφων Ασφαλείας 'a' , 'b' ,'c' !";
 constexpr const char* kBackupProblemB = "Πρόβλημα στην Δημιουργία Αντιγραφων Ασφαλείας Ιστορικού ";
-constexpr const char* kBackupUnavailable = "Η δημιουργία αντιγράφων ασφαλείας δεν είναι διαθέσιμη σε αυτή την έκδοση";
-constexpr std::int16_t kBackupUnavailableCode = 1;
 
 // The flags every operation reads: items 2, 3 and 4.
 struct Flags {
@@ -201,13 +199,8 @@ CommandAnswer Operation::createBackupFiles() {
     d_.drv.SerialNumber_ = replyField(reply, 3);
     d_.drv.BackupPath_ = folder;
 
-    BatchBackup outcome;
-    if (d_.backup) {
-        outcome = d_.backup(move, folder);
-    } else {
-        outcome.codeA = outcome.codeB = kBackupUnavailableCode;
-        outcome.textA = outcome.textB = utf8ToWin1253(kBackupUnavailable);
-    }
+    if (!d_.backup) throw CommandFailure(failure::kUnexpected, "Η δημιουργία αντιγράφων ασφαλείας δεν είναι συνδεδεμένη");
+    const BatchBackup outcome = d_.backup(move, folder);
     if (!flags_.suppress) {
         if (outcome.codeA != 0)
             d_.prompter.message({std::string(kBackupProblemA) + "\r" + std::to_string(outcome.codeA) + "\r" +
