@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/codec.h"
-#include "common/settings/cls_prop.h"
 #include "common/text_file.h"
+#include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/startup/command_line.h"
 #include "driver/startup/command_line_ops.h"
 
@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kResultFile = "Result";
 constexpr const char* kReprintOutFile = "RePrint.Out";
 constexpr const char* kReprintStatus = "Επανεκτύπωση Παραστατικού";
-
-fs::path inFolder(const fs::path& folder, const fs::path& name) { return name.is_relative() ? folder / name : name; }
 
 void replaceOrFail(const fs::path& path, const std::string& content) {
     if (Status written = replaceFile(path, content); !written)
@@ -117,7 +115,7 @@ void CommandRun::document() {
         return;
     }
 
-    const fs::path written = doc.resultFilename.empty() ? result : inFolder(d_.currentFolder, doc.resultFilename);
+    const fs::path written = commandResultPath(d_.currentFolder, doc.resultFilename);
     opFileName_ = doc.outFile;
     answerFiles_ = {written, d_.currentFolder / doc.outFile};
     if (doc.path.empty()) throw CommandFailure(failure::kMissingItem, "Δεν δόθηκε αρχείο παραστατικού");

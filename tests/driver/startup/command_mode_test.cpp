@@ -230,5 +230,16 @@ TEST_F(CommandModeGreekFolder, GetDllPathInCapitalsGivesBothPathsNeverConverted)
     EXPECT_EQ(driver.read("Result"), driver.read("GetDll.Out"));
 }
 
+TEST(CommandModeWithoutComponent, EndsBeforeAnyOperationAndWritesNothing) {
+    CommandDriver driver;
+    std::filesystem::remove(driver.program() / "libquondll_webupdate.so");
+    const DriverRun r = driver.run({"1", "getdllpath", "0", "0", "0"});
+    EXPECT_TRUE(r.finished);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.errors.find("Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll"), std::string::npos) << r.errors;
+    EXPECT_TRUE(listFiles(driver.work(), "*").empty());
+    EXPECT_FALSE(fs::exists(driver.program() / "Result"));
+}
+
 }  // namespace
 }  // namespace quon
