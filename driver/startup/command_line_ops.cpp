@@ -205,11 +205,11 @@ CommandAnswer Operation::createBackupFiles() {
         if (outcome.codeA != 0)
             d_.prompter.message({std::string(kBackupProblemA) + "\r" + std::to_string(outcome.codeA) + "\r" +
                                      win1253ToUtf8(outcome.textA),
-                                 MsgIcon::Error, ""});
+                                 MsgIcon::Error, "QuonDriver"});
         if (outcome.codeB != 0)
             d_.prompter.message({std::string(kBackupProblemB) + "\r" + std::to_string(outcome.codeB) + "\r" +
                                      win1253ToUtf8(outcome.textB),
-                                 MsgIcon::Error, ""});
+                                 MsgIcon::Error, "QuonDriver"});
     }
     // Its own layout: "A,B" as plain numbers, then "text A,text B".
     const std::string crlf(kCrLf);
