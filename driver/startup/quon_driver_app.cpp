@@ -145,8 +145,8 @@ int QuonDriverApp::runCommand() {
     };
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
-        BackupOutcome done = CreateBackUpFilesRt({env_.prompter, env_.box, env_.clock, nullptr, [] { return std::string("QuonDriver"); }},
-                                                 true, move, folder, drv.SerialNumber_);
+        const BackupDeps backup{env_.prompter, env_.box, env_.clock, nullptr, [] { return std::string("QuonDriver"); }};
+        const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };
     return runCommandMode(deps);
