@@ -17,10 +17,7 @@ const char* word(JobProgress::Stage stage) {
 }
 }  // namespace
 
-JobJournal::JobJournal(fs::path folder) : folder_(std::move(folder)) {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-}
+JobJournal::JobJournal(fs::path folder) : folder_(std::move(folder)) {}
 
 std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
     auto text = readFile(folder_ / jobName);
@@ -41,6 +38,8 @@ std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
 }
 
 bool JobJournal::record(const std::string& jobName, const JobProgress& p) {
+    std::error_code ec;
+    fs::create_directories(folder_, ec);  // made with the first entry, not before
     return replaceFile(folder_ / jobName, std::string(word(p.stage)) + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
 }
 
