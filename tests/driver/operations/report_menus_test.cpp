@@ -2,23 +2,14 @@
 // platform, with the real device component, and the progress dialog.
 #include <gtest/gtest.h>
 
-#include <QUuid>
 #include <chrono>
 #include <thread>
 
-#include "common/process_runner.h"
-#include "common/qt/instance_lock.h"
-#include "common/qt/local_peers.h"
-#include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
-#include "component/web_update_box.h"
 #include "driver/operations/qt_progress.h"
-#include "driver/output/cups_printer_system.h"
-#include "driver/output/qt_graphic_printer.h"
-#include "driver/startup/quon_driver_app.h"
-#include "support/qt_app.h"
+#include "support/driver_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -28,35 +19,17 @@ namespace fs = std::filesystem;
 using quon::testing::ScriptedPrompter;
 using quon::testing::TempDir;
 
-class ReportMenusTest : public ::testing::Test {
+class ReportMenusTest : public quon::testing::DriverAppTest {
 protected:
-    ReportMenusTest()
-        : space_(QUuid::createUuid().toString(QUuid::Id128)),
-          peers_(space_),
-          instance_(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "QuonDriver.lock").string())) {
-        quon::testing::qtApp();
-        componentDir_.write("quonports.ini", "* = emulated timeout=200 retries=0\r\n");
-        box_ = std::make_unique<component::WebUpdateBox>(componentDir_.path(), prompter_);
-        box_->createTaxFiles(true);
-        box_->sFieldDelimiter("/");
+    ReportMenusTest() {
         appDir_.write("quonUpdater", "#!/bin/sh\n");
         fs::permissions(appDir_ / "quonUpdater", fs::perms::owner_all);
-        clsProp p;
-        p.createTaxFiles = true;
-        p.sDelimiter = "/";
-        saveParam2(appDir_.path(), p);
-        installParam2(appDir_.path());
     }
-    ~ReportMenusTest() override { SetProp(clsProp{}); }
 
     void start() {
-        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
-            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
-            driveDir_.path(), printers_, graphic_, clock_});
-        app_->start("");
-        ASSERT_EQ(window().StatBox()->text().toStdString(), "On-Line");
+        DriverAppTest::start("");
+        ASSERT_EQ(statBox(), "On-Line");
     }
-    FrmDrv& window() { return *app_->window(); }
     void trigger(MenuItem item) {
         ASSERT_TRUE(window().action(item)->isEnabled());
         window().action(item)->trigger();
@@ -67,17 +40,7 @@ protected:
         window().fileList()->setCurrentItem(found[0]);
     }
 
-    TempDir componentDir_, appDir_, currentDir_, driveDir_, lockDir_, backupDir_, docs_;
-    ScriptedPrompter prompter_;
-    QString space_;
-    LocalPeerRegistry peers_;
-    PosixProcessRunner runner_;
-    InstanceLock instance_;
-    CupsPrinterSystem printers_;
-    QtGraphicPrinter graphic_;
-    SystemClock clock_;
-    std::unique_ptr<component::WebUpdateBox> box_;
-    std::unique_ptr<QuonDriverApp> app_;
+    TempDir backupDir_, docs_;
 };
 
 TEST_F(ReportMenusTest, TheEntriesWorkFromTheWindow) {

@@ -3,25 +3,14 @@
 // and the prompter scripted.
 #include <gtest/gtest.h>
 
-#include <QUuid>
 #include <atomic>
 
 #include "common/device/box_settings.h"
 #include "common/device/get_box.h"
-#include "common/process_runner.h"
-#include "common/qt/instance_lock.h"
-#include "common/qt/local_peers.h"
-#include "common/settings/cls_prop.h"
 #include "common/text_file.h"
-#include "component/web_update_box.h"
-#include "driver/output/cups_printer_system.h"
-#include "driver/output/qt_graphic_printer.h"
-#include "driver/startup/quon_driver_app.h"
 #include "emulator/device_model.h"
 #include "link/request_handler.h"
-#include "support/qt_app.h"
-#include "support/scripted_prompter.h"
-#include "support/temp_dir.h"
+#include "support/driver_app.h"
 
 namespace quon {
 namespace {
@@ -49,52 +38,13 @@ private:
     std::shared_ptr<emulator::DeviceModel> device_;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public quon::testing::DriverAppTest {
 protected:
-    MainWindowTest() : space_(QUuid::createUuid().toString(QUuid::Id128)), peers_(space_),
-                       instance_(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "QuonDriver.lock").string())) {
-        quon::testing::qtApp();
-        componentDir_.write("quonports.ini", "* = emulated timeout=200 retries=0\r\n");
-        box_ = std::make_unique<component::WebUpdateBox>(componentDir_.path(), prompter_);
+    MainWindowTest() {
         // The updater, as a program that says it was started.
         appDir_.write("quonUpdater", "#!/bin/sh\necho started > \"$(dirname \"$0\")/updater.started\"\n");
         fs::permissions(appDir_ / "quonUpdater", fs::perms::owner_all);
-        param2(true);
     }
-    ~MainWindowTest() override { SetProp(clsProp{}); }
-
-    void param2(bool keepTaxFiles) {
-        clsProp p;
-        p.createTaxFiles = keepTaxFiles;
-        p.sDelimiter = "/";
-        saveParam2(appDir_.path(), p);
-        installParam2(appDir_.path());
-    }
-    void param(const std::string& content) { appDir_.write("Param.ini", content); }
-
-    QuonDriverApp& start(const std::string& commandLine) {
-        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
-            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
-            driveDir_.path(), printers_, graphic_, clock_});
-        started_ = app_->start(commandLine);
-        return *app_;
-    }
-    FrmDrv& window() { return *app_->window(); }
-    std::string statBox() { return window().StatBox()->text().toStdString(); }
-    bool enabled(MenuItem item) { return window().action(item)->isEnabled(); }
-
-    TempDir componentDir_, appDir_, currentDir_, driveDir_, lockDir_;
-    ScriptedPrompter prompter_;
-    QString space_;
-    LocalPeerRegistry peers_;
-    PosixProcessRunner runner_;
-    InstanceLock instance_;
-    CupsPrinterSystem printers_;
-    QtGraphicPrinter graphic_;
-    SystemClock clock_;
-    std::unique_ptr<component::WebUpdateBox> box_;
-    std::unique_ptr<QuonDriverApp> app_;
-    QuonDriverApp::Started started_{};
 };
 
 TEST_F(MainWindowTest, AnOnLineStartFindsTheDeviceAndLivesInTheTray) {

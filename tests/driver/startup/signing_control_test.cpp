@@ -2,25 +2,14 @@
 // window and engine on the offscreen platform.
 #include <gtest/gtest.h>
 
-#include <QUuid>
 
 #include "common/device/box_settings.h"
-#include "common/process_runner.h"
-#include "common/qt/instance_lock.h"
-#include "common/qt/local_peers.h"
-#include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
-#include "component/web_update_box.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/signing_control.h"
-#include "driver/output/cups_printer_system.h"
-#include "driver/output/qt_graphic_printer.h"
-#include "driver/startup/quon_driver_app.h"
-#include "support/qt_app.h"
-#include "support/scripted_prompter.h"
-#include "support/temp_dir.h"
+#include "support/driver_app.h"
 
 namespace quon {
 namespace {
@@ -28,48 +17,21 @@ namespace fs = std::filesystem;
 using quon::testing::ScriptedPrompter;
 using quon::testing::TempDir;
 
-class SigningControlTest : public ::testing::Test {
+class SigningControlTest : public quon::testing::DriverAppTest {
 protected:
-    SigningControlTest()
-        : peers_(QUuid::createUuid().toString(QUuid::Id128)),
-          instance_(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "lock").string())) {
-        quon::testing::qtApp();
-        componentDir_.write("quonports.ini", "* = emulated timeout=200 retries=0\r\n");
-        box_ = std::make_unique<component::WebUpdateBox>(componentDir_.path(), prompter_);
-        clsProp p;
-        p.createTaxFiles = true;
-        saveParam2(appDir_.path(), p);
-        installParam2(appDir_.path());
-        appDir_.write("Param.ini", "com1\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" +
-                                       (currentDir_ / "out.prn").string() + "\r\n");
-        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
-            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
-            driveDir_.path(), printers_, graphic_, clock_});
-        app_->start("-c");
+    SigningControlTest() {
+        param("com1\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" + (currentDir_ / "out.prn").string() + "\r\n");
+        start("-c");
         fs::create_directories(spoolFolder(driveDir_.path()));
     }
     ~SigningControlTest() override {
         if (app_->statusWindow()) app_->statusWindow()->unload();
-        SetProp(clsProp{});
     }
     SigningControl& signing() { return *app_->signing(); }
-    DriverState& drv() { return app_->controller()->state(); }
     std::vector<std::string> spooled() { return listFiles(spoolFolder(driveDir_.path()), "*"); }
     void waitingDocuments(int n) {
         for (int i = 0; i < n; ++i) driveDir_.write("BBox/Spool/waiting" + std::to_string(i), "doc");
     }
-    bool checked(MenuItem item) { return app_->window()->action(item)->isChecked(); }
-
-    TempDir componentDir_, appDir_, currentDir_, driveDir_, lockDir_;
-    ScriptedPrompter prompter_;
-    LocalPeerRegistry peers_;
-    PosixProcessRunner runner_;
-    InstanceLock instance_;
-    CupsPrinterSystem printers_;
-    QtGraphicPrinter graphic_;
-    SystemClock clock_;
-    std::unique_ptr<component::WebUpdateBox> box_;
-    std::unique_ptr<QuonDriverApp> app_;
 };
 
 TEST_F(SigningControlTest, PendingDocumentsAreKeptOrDeletedAsAnswered) {
