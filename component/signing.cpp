@@ -1,5 +1,6 @@
 #include "component/signing.h"
 
+#include <cctype>
 #include <random>
 
 #include "common/codec.h"
@@ -24,6 +25,14 @@ std::string newSigningId() {
     std::string id;
     for (int i = 0; i < 24; ++i) id += hex[random() & 15];
     return id;
+}
+
+// What the device takes as a signing's ID.
+bool usableId(const std::string& id) {
+    if (id.empty() || id.size() > 32) return false;
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
 }
 
 SignResult failure(std::int16_t code, std::string text) { return SignResult{code, std::move(text), ""}; }
@@ -159,7 +168,8 @@ SignResult signDocument(ComponentContext& context, const SignJob& job) {
     auto totalBefore = parseWholeNumber(status.field(5));
     if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ"));
 
-    JournalEntry entry{newSigningId(), digest, *totalBefore, status.field(3), job.record, job.document};
+    JournalEntry entry{usableId(job.id) ? job.id : newSigningId(), digest, *totalBefore, status.field(3), job.record,
+                       job.document};
     if (auto opened = context.journal.open(job.port, entry); !opened)
         return failure(kJournalFailed, ansi("Αδύνατη η καταγραφή της υπογραφής: " + opened.error()));
 

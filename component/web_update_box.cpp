@@ -1,5 +1,7 @@
 #include "component/web_update_box.h"
 
+#include <utility>
+
 #include "common/codec.h"
 #include "common/number_text.h"
 #include "common/paths.h"
@@ -119,6 +121,7 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
     // carries over to the next document.
     std::optional<ERecord> given = std::move(eRecord_);
     eRecord_.reset();
+    const std::string id = std::exchange(nextSigningId_, {});
 
     fs::path file = resolveRelative(documentPath);
     std::error_code ec;
@@ -141,6 +144,7 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
     job.test = kind == SignKind::Test;
     job.keepFiles = createTaxFiles_;
     job.qrServer = qrServer_;
+    job.id = id;
     if (given) {
         job.record = *given;
     } else {

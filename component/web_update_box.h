@@ -64,6 +64,7 @@ public:
     void sFieldDelimiter(const std::string& value) override { delimiter_ = value; }
     ERecord* eRecord() override { return eRecord_ ? &*eRecord_ : nullptr; }
     void set_eRecordNothing() override { eRecord_.reset(); }
+    void nextSigningId(const std::string& id) override { nextSigningId_ = id; }
 
     // For tests and tools: the device hosted in-process for an "emulated" port.
     std::shared_ptr<emulator::DeviceModel> emulatedDevice(const std::string& port);
@@ -87,6 +88,7 @@ private:
     std::string qrServer_;
     std::string delimiter_;
     std::optional<ERecord> eRecord_;
+    std::string nextSigningId_;  // for the next signing only
     std::string lastPort_ = "com1";  // for the calls that name no port
     long uploadTimeoutMs_ = 30000;
 };

@@ -89,12 +89,18 @@ public:
     // Nothing (nullptr) until a record is made or set.
     virtual ERecord* eRecord() = 0;
     virtual void set_eRecordNothing() = 0;
+
+    // The ID of the next signing, in place of a new one: a job tried again
+    // after its program was stopped gives the same ID, and a device whose last
+    // signature carries it answers with that signature instead of signing the
+    // document twice. Up to 32 of 0-9, A-Z, a-z, "_" and "-".
+    virtual void nextSigningId(const std::string& id) { (void)id; }
 };
 
 // The library's one exported symbol: makes a component that shows its own
 // messages through `host` (which outlives it). It returns nothing when the
 // host speaks another interface version.
-inline constexpr int kBoxInterfaceVersion = 1;
+inline constexpr int kBoxInterfaceVersion = 2;
 inline constexpr const char* kBoxFactorySymbol = "quondll_webupdate_box_create";
 inline constexpr const char* kBoxLibraryName = "libquondll_webupdate.so";
 using BoxFactory = IBox* (*)(int interfaceVersion, IPrompter* host);

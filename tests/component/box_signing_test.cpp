@@ -281,6 +281,27 @@ TEST_F(BoxSigning, TheCheckAtStartUpWritesTheFilesOfALostSigningAndTheRetryStill
     EXPECT_EQ(filesOf("*_b.txt").size(), 1u);
 }
 
+TEST_F(BoxSigning, AJobTriedAgainWithItsSigningIdGetsItsSignatureAgainNotANewOne) {
+    long long before = totalCounter(*box, "com1");
+    box->nextSigningId("job-7");
+    Signed first = signFile(*box, "com1", document);
+    ASSERT_EQ(first.err, 0) << first.signature;
+
+    // The program stopped before it noted the answer; the job comes again.
+    box->nextSigningId("job-7");
+    Signed again = signFile(*box, "com1", document);
+    ASSERT_EQ(again.err, 0) << again.signature;
+    EXPECT_EQ(again.signature, first.signature);
+    EXPECT_EQ(again.qr, first.qr);
+    EXPECT_EQ(totalCounter(*box, "com1"), before + 1);
+    EXPECT_EQ(filesOf("*_b.txt").size(), 1u);
+
+    // The ID serves one signing: the same document afterwards is a new one.
+    Signed next = signFile(*box, "com1", document);
+    ASSERT_EQ(next.err, 0) << next.signature;
+    EXPECT_EQ(totalCounter(*box, "com1"), before + 2);
+}
+
 TEST_F(BoxSigning, ALostSigningIsFoundBehindSigningsOfAnotherProgram) {
     auto cutter = std::make_shared<CutSigningReplies>(box->emulatedDevice("com1"));
     box->attachDevice("com2", cutter);

@@ -7,6 +7,7 @@
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
+#include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/document_types.h"
@@ -53,6 +54,17 @@ bool containsNoCase(const std::string& text, std::string_view what) {
 void removeFile(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+// The ID the device keeps with a job's signature: the same at every try of
+// the job, another for any other job or content.
+std::string signingIdOf(const std::string& jobName, const fs::path& file, std::size_t pieceSize) {
+    Sha1 sha;
+    sha.update(jobName).update("\n");
+    PieceReader reader(file, pieceSize);
+    std::string piece;
+    while (reader.next(piece)) sha.update(piece);
+    return sha.finishHex().substr(0, 32);
 }
 
 }  // namespace
@@ -159,6 +171,9 @@ void JobRun::sign() {
             }
         }
     }
+    // The program may be stopped between the device's answer and the journal
+    // entry below; the job taken again then gets that signature, not a second.
+    box->nextSigningId(signingIdOf(name_, file_, d_.pieceSize));
     const std::string path = file_.string();
     std::string qr;
     const DriverState& drv = d_.drv;
