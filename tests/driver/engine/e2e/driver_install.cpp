@@ -1,0 +1,171 @@
+#include "driver/engine/e2e/driver_install.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "common/text_file.h"
+
+extern char** environ;
+
+namespace quon::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A hard link where the file system allows one, else a copy: the program
+// folder is the folder of the executable, so the program must lie there.
+void installFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ";" : "") + items[i];
+    return text;
+}
+
+}  // namespace
+
+DriverInstall::DriverInstall(const fs::path& root)
+    : program_(root / "program"), drive_(root / "drive"), work_(root / "work"), runtime_(root / "runtime") {
+    for (const auto& folder : {program_, drive_, work_, runtime_}) fs::create_directories(folder);
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);  // as a runtime folder must be
+    installFile(QUON_DRIVER_PROGRAM, program_ / "QuonDriver");
+    installFile(QUON_COMPONENT_LIBRARY, program_ / fs::path(QUON_COMPONENT_LIBRARY).filename());
+}
+
+void DriverInstall::writeSettings(const DriverParams& p) const {
+    const std::vector<std::string> lines = {
+        "comcom1", "fin" + joined(p.sources), "sup1", "dos0", "AJE0", "Glo0", "autostart", "Elo0", "Sst00", "Sen00",
+        "PrN" + joined(p.outputs), "Upr0", "IdTe2e", "Sep" + p.separator, "4370", "SIN0"};
+    if (!replaceFile(program_ / "Param.ini", joinCrLf(lines)).ok()) throw std::runtime_error("cannot write Param.ini");
+    if (!replaceFile(program_ / "Param2.ini", joinCrLf({"[taxEKeep]=True", "[taxConnect]=False"})).ok())
+        throw std::runtime_error("cannot write Param2.ini");
+}
+
+void DriverInstall::writePortMap(const std::string& text) const {
+    if (!replaceFile(program_ / "quonports.ini", text).ok()) throw std::runtime_error("cannot write quonports.ini");
+}
+
+DriverProcess::~DriverProcess() {
+    if (pid_ > 0) kill();
+}
+
+bool DriverProcess::start() {
+    std::error_code ec;
+    fs::remove(install_.work() / "Serial.Num", ec);
+
+    // Everything the child needs is made before fork(): the test may run
+    // threads, and a forked child may only make async-signal-safe calls.
+    const std::string program = (install_.program() / "QuonDriver").string();
+    const std::string log = (install_.work() / "driver.log").string();
+    const std::string work = install_.work().string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "QUON_DRIVE" ||
+            name == "XDG_RUNTIME_DIR")
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("QUON_DRIVE=" + install_.drive().string());
+    env.push_back("XDG_RUNTIME_DIR=" + install_.runtime().string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = "QuonDriver", hidden = "-h";
+    char* argv[] = {arg0.data(), hidden.data(), nullptr};
+
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+        // A test that dies must not leave its driver running.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        if (::chdir(work.c_str()) != 0) ::_exit(127);
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (out >= 0) {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+        }
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    return true;
+}
+
+bool DriverProcess::waitUntilOnLine(std::chrono::milliseconds timeout) const {
+    const fs::path serial = install_.work() / "Serial.Num";
+    return waitFor([&] {
+        std::error_code ec;
+        return fs::exists(serial, ec);
+    }, timeout);
+}
+
+void DriverProcess::reap(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    for (int i = 0; i < 250; ++i) {  // five seconds for a clean end
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+void DriverProcess::kill() { reap(SIGKILL); }
+void DriverProcess::stop() { reap(SIGTERM); }
+
+bool DriverProcess::running() {
+    if (pid_ <= 0) return false;
+    if (::waitpid(pid_, nullptr, WNOHANG) != pid_) return true;
+    pid_ = -1;  // it ended by itself
+    return false;
+}
+
+std::string DriverProcess::log() const { return readBytes(install_.work() / "driver.log"); }
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void dropFile(const fs::path& path, const std::string& bytes) {
+    const fs::path staged = path.parent_path().parent_path() / (".drop-" + path.filename().string());
+    if (!writeFile(staged, bytes).ok()) throw std::runtime_error("cannot write " + staged.string());
+    fs::rename(staged, path);
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readBytes(const fs::path& path) { return ReadWholeFile(path); }
+
+}  // namespace quon::testing

@@ -1,0 +1,87 @@
+#pragma once
+// QuonDriver installed in a temporary folder and run as its own process, as a
+// point-of-sale machine runs it: a program folder with the program, the device
+// component and their settings files; a drive (QUON_DRIVE) for the engine's
+// BBox folders and the drop folders; a current folder for the result files.
+// The program runs headless (offscreen, answering its own questions) with a
+// lock folder of its own, so that tests never meet each other's drivers.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quon::testing {
+
+// The Param.ini values the tests set; the rest stay at their defaults.
+struct DriverParams {
+    std::vector<std::string> sources;  // "fin" items
+    std::vector<std::string> outputs;  // "PrN" items
+    std::string separator;             // "Sep"
+};
+
+class DriverInstall {
+public:
+    // Makes the folders under `root` and puts the program and the component in.
+    explicit DriverInstall(const std::filesystem::path& root);
+
+    // Param.ini with automatic start and errors shown in the status labels;
+    // Param2.ini with the tax files kept.
+    void writeSettings(const DriverParams& params) const;
+    // quonports.ini, replaced in one step (the component reads it at every call).
+    void writePortMap(const std::string& text) const;
+
+    const std::filesystem::path& program() const { return program_; }
+    const std::filesystem::path& drive() const { return drive_; }
+    const std::filesystem::path& work() const { return work_; }
+    const std::filesystem::path& runtime() const { return runtime_; }
+    std::filesystem::path spool() const { return drive_ / "BBox" / "Spool"; }
+    std::filesystem::path signatureFiles() const { return program_ / "SignFiles"; }
+    std::filesystem::path history() const { return signatureFiles() / "History"; }
+
+private:
+    std::filesystem::path program_, drive_, work_, runtime_;
+};
+
+// One run of the installed QuonDriver.
+class DriverProcess {
+public:
+    explicit DriverProcess(const DriverInstall& install) : install_(install) {}
+    ~DriverProcess();  // a driver still running is killed
+    DriverProcess(const DriverProcess&) = delete;
+    DriverProcess& operator=(const DriverProcess&) = delete;
+
+    // Starts the program (hidden, "-h"); its output goes to driver.log in the
+    // current folder. False when it could not be started.
+    bool start();
+    // True once the driver has greeted the device and written Serial.Num.
+    bool waitUntilOnLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // SIGKILL: the machine loses power, as far as the driver can tell.
+    void kill();
+    // SIGTERM and wait.
+    void stop();
+    bool running();
+    pid_t pid() const { return pid_; }
+    std::string log() const;
+
+private:
+    void reap(int signal);
+    const DriverInstall& install_;
+    pid_t pid_ = -1;
+};
+
+// Polls `done` every 20 ms until it is true or the time is up.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// Writes a file elsewhere and renames it into place, as a point-of-sale
+// program hands over a finished document.
+void dropFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The regular files of a folder (none when it is missing).
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder);
+
+std::string readBytes(const std::filesystem::path& path);
+
+}  // namespace quon::testing
