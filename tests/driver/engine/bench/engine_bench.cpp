@@ -15,13 +15,17 @@
 //                        signature, result files, history, printing to a
 //                        file. The time is the engine's own: what the job
 //                        spends inside the device component is taken out
-//                        (reported as device_ms).
+//                        (reported as device_ms). Most of it is waiting for
+//                        the disk (the job journal, result and history files
+//                        are flushed before the job goes on); engine_cpu_ms
+//                        is the processor time alone.
 // BM_PickUp              one pick-up pass of a 4 KB source into the spool.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 
@@ -44,11 +48,18 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+double cpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // The component with a stopwatch on every call that reaches the device.
 class TimedBox final : public IBox {
 public:
     explicit TimedBox(IBox& inner) : in_(inner) {}
     double deviceSeconds = 0;
+    double deviceCpuSeconds = 0;
 
     void SendCommand_(const std::string& p, const std::string& c, std::int16_t& e, std::string& r, bool s,
                       const std::string& u) override {
@@ -112,8 +123,10 @@ private:
     template <typename F>
     void timed(F&& call) {
         const auto start = Clock::now();
+        const double cpuStart = cpuSeconds();
         call();
         deviceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        deviceCpuSeconds += cpuSeconds() - cpuStart;
     }
     IBox& in_;
 };
@@ -254,15 +267,17 @@ void BM_ExecuteAll(benchmark::State& state) {
     Bench b;
     const std::string document = receipt(4096);
     const fs::path spool = spoolFolder(b.drive.path());
-    double deviceTotal = 0;
+    double deviceTotal = 0, engineCpuTotal = 0;
     long long n = 0;
     for (auto _ : state) {
         const std::string name = makeJobName(b.drv.SerialNumber_, "143005", 0, LocalTimeStamp(b.clock.now()));
         (void)writeFile(spool / name, document);
-        b.box->deviceSeconds = 0;
+        b.box->deviceSeconds = b.box->deviceCpuSeconds = 0;
         const auto start = Clock::now();
+        const double cpuStart = cpuSeconds();
         b.engine->ExecuteAll();
         const double all = std::chrono::duration<double>(Clock::now() - start).count();
+        engineCpuTotal += cpuSeconds() - cpuStart - b.box->deviceCpuSeconds;
         state.SetIterationTime(all - b.box->deviceSeconds);
         deviceTotal += b.box->deviceSeconds;
         ++n;
@@ -273,6 +288,7 @@ void BM_ExecuteAll(benchmark::State& state) {
         b.closeDayNowAndThen();
     }
     state.counters["device_ms"] = n ? deviceTotal * 1000.0 / static_cast<double>(n) : 0;
+    state.counters["engine_cpu_ms"] = n ? engineCpuTotal * 1000.0 / static_cast<double>(n) : 0;
     state.SetBytesProcessed(static_cast<long long>(document.size()) * n);
 }
 BENCHMARK(BM_ExecuteAll)->UseManualTime()->Unit(benchmark::kMillisecond);
