@@ -9,7 +9,9 @@ namespace quon::testing {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quon-test-XXXXXX").string();
+    // No "-" in the name: a command line holding "-c", "-s" or "-h" anywhere
+    // is a switch line, and test folders end up on command lines.
+    std::string pattern = (fs::temp_directory_path() / "quontest_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
