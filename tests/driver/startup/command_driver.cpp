@@ -8,30 +8,17 @@
 #include <unistd.h>
 
 #include "common/text_file.h"
-
-extern char** environ;
+#include "support/installed_driver.h"
 
 namespace quon::testing {
 namespace fs = std::filesystem;
 
-namespace {
-
-// A hard link where the file system allows one, else a copy: the program
-// folder is the folder of the executable, so the program must lie there.
-void installFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_hard_link(from, to, ec);
-    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-}
-
-}  // namespace
 
 CommandDriver::CommandDriver(const std::string& programFolderName)
     : program_(root_ / programFolderName), work_(root_ / "work"), runtime_(root_ / "runtime") {
     for (const auto& folder : {program_, work_, runtime_}) fs::create_directories(folder);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-    installFile(QUON_DRIVER_PROGRAM, program_ / "QuonDriver");
-    installFile(QUON_COMPONENT_LIBRARY, program_ / fs::path(QUON_COMPONENT_LIBRARY).filename());
+    installDriverProgram(program_);
 }
 
 void CommandDriver::mapPorts(const std::string& text) const { writeSetting("quonports.ini", text); }
@@ -55,16 +42,7 @@ DriverRun CommandDriver::run(const std::vector<std::string>& args, std::chrono::
     argv.push_back(nullptr);
 
     // Headless, as on a server: no display, the program's own runtime folder.
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "QUON_DRIVE" ||
-            name == "XDG_RUNTIME_DIR")
-            continue;
-        envText.push_back(entry);
-    }
-    envText.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
+    std::vector<std::string> envText = headlessEnvironment(runtime_);
     std::vector<char*> env;
     for (auto& e : envText) env.push_back(e.data());
     env.push_back(nullptr);

@@ -12,21 +12,12 @@
 #include <unistd.h>
 
 #include "common/text_file.h"
-
-extern char** environ;
+#include "support/installed_driver.h"
 
 namespace quon::testing {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A hard link where the file system allows one, else a copy: the program
-// folder is the folder of the executable, so the program must lie there.
-void installFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_hard_link(from, to, ec);
-    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-}
 
 std::string joined(const std::vector<std::string>& items) {
     std::string text;
@@ -40,8 +31,7 @@ DriverInstall::DriverInstall(const fs::path& root)
     : program_(root / "program"), drive_(root / "drive"), work_(root / "work"), runtime_(root / "runtime") {
     for (const auto& folder : {program_, drive_, work_, runtime_}) fs::create_directories(folder);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);  // as a runtime folder must be
-    installFile(QUON_DRIVER_PROGRAM, program_ / "QuonDriver");
-    installFile(QUON_COMPONENT_LIBRARY, program_ / fs::path(QUON_COMPONENT_LIBRARY).filename());
+    installDriverProgram(program_);
 }
 
 void DriverInstall::writeSettings(const DriverParams& p) const {
@@ -70,18 +60,7 @@ bool DriverProcess::start() {
     const std::string program = (install_.program() / "QuonDriver").string();
     const std::string log = (install_.work() / "driver.log").string();
     const std::string work = install_.work().string();
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "QUON_DRIVE" ||
-            name == "XDG_RUNTIME_DIR")
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("QUON_DRIVE=" + install_.drive().string());
-    env.push_back("XDG_RUNTIME_DIR=" + install_.runtime().string());
+    std::vector<std::string> env = headlessEnvironment(install_.runtime(), install_.drive(), true);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
