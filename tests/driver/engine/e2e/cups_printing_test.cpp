@@ -33,12 +33,14 @@ protected:
         ASSERT_TRUE(cups_.running()) << cups_.error();
         receipts_ = cups_.addQueue("Receipts", true);
         labels_ = cups_.addQueue("Labels");
-        ASSERT_TRUE(receipts_ && labels_) << "lpadmin refused a queue";
+        plain_ = cups_.addQueue("Plain", true);
+        ASSERT_TRUE(receipts_ && labels_ && plain_) << "lpadmin refused a queue";
         fs::create_directories(pos_);
         // Both draw the QR picture one inch square; the label printer five inches in.
-        install_.writeSettings({{(pos_ / "receipt.txt").string(), (pos_ / "label.txt").string()},
-                                {"WIRReceipts,QR=300/300/1440/1440", "WIPLabels,QR=7200/300/1440/1440"},
-                                ""});
+        install_.writeSettings(
+            {{(pos_ / "receipt.txt").string(), (pos_ / "label.txt").string(), (pos_ / "plain.txt").string()},
+             {"WIRReceipts,QR=300/300/1440/1440", "WIPLabels,QR=7200/300/1440/1440", "WIRPlain"},
+             ""});
         install_.writePortMap("com1 = emulated\n");
         // The driver inherits CUPS_SERVER, which points at the private cupsd.
         ASSERT_TRUE(driver_.start());
@@ -62,7 +64,18 @@ protected:
     fs::path pos_ = dir_ / "pos";
     JobListener* receipts_ = nullptr;
     JobListener* labels_ = nullptr;
+    JobListener* plain_ = nullptr;
 };
+
+TEST_F(CupsPrinting, ARawRouteWithoutAQrPlaceGetsNoPicturePage) {
+    const std::string document = "RECEIPT 1002\r\nTOTAL 1,00\r\n";
+    dropFile(pos_ / "plain.txt", document);
+    auto jobs = plain_->waitForJobs(1, 20s);
+    ASSERT_EQ(jobs.size(), 1u) << driver_.log();
+    const ResultFile result = readResult(install_.work() / "Result3");
+    EXPECT_EQ(jobs[0], document + result.text);
+    EXPECT_EQ(plain_->waitForJobs(2, 1s).size(), 1u) << "no blank page for a QR picture with nowhere to go";
+}
 
 TEST_F(CupsPrinting, ARawRouteReceivesTheSignedDocumentByteForByte) {
     const std::string document = "RECEIPT 1001\r\nCoffee   2 x 2,50   5,00\r\nTOTAL             5,00\r\n";
