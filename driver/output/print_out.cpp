@@ -49,7 +49,9 @@ std::string PrintOutput::choosePrinter(const std::string& deviceName) {
 bool PrintOutput::printRaw(const std::string& printer, const cls_ctlrProps& item,
                            const std::optional<Picture>& picture) {
     bool printed = RawPrintToPrinter(printers_, printer, buffer_) == kRawPrintOk;
-    if (!picture) return printed;
+    // An entry without a QR place has nowhere to put a picture: a page of its
+    // own would come out blank with every document.
+    if (!picture || item.QRwidth <= 0 || item.QRheight <= 0) return printed;
     // The picture cannot be part of a raw job: it prints as a page of its own.
     auto document = graphic_.startDocument(printer, ReadPrinterFont(utf8ToWin1253(printer)));
     if (!document) return false;

@@ -22,7 +22,6 @@
 #include "driver/engine/sign_flag.h"
 #include "driver/greek/greek437g.h"
 #include "driver/greek/keyboard_translate.h"
-#include "driver/output/output_item.h"
 #include "driver/output/qr_picture.h"
 
 namespace quon {
@@ -247,11 +246,7 @@ void JobRun::print(PlacementVariant variant, const std::string& text, const std:
     placement.en = d_.drv.SignEndCh_;
     placement.signLinesMode = d_.drv.SignLinesMode;
     placement.pieceSize = d_.pieceSize;
-    // The QR picture goes where the entry's QR rectangle is; an entry without
-    // one would get a blank extra page with every document.
-    const cls_ctlrProps item = parseOutputItem(entry);
-    const bool hasQrPlace = item.QRwidth > 0 && item.QRheight > 0;
-    if (withPicture && hasQrPlace && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
+    if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
 
     EngineRawOutput raw(d_.printers);
     EnginePrintOut printOut(d_.printOutput);
