@@ -13,6 +13,7 @@
 #include "driver/engine/document_types.h"
 #include "driver/engine/jobs/copy_step.h"
 #include "driver/engine/jobs/history.h"
+#include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/jobs/print_ports.h"
 #include "driver/engine/jobs/result_files.h"
 #include "driver/engine/jobs/signing_engine.h"
@@ -237,15 +238,7 @@ void JobRun::print(PlacementVariant variant, const std::string& text, const std:
         cleanUp();
         return;
     }
-    PlacementJob placement;
-    placement.document = file_;
-    placement.entry = entry;
-    placement.signature = text;
-    placement.qrData = qr;
-    placement.st = d_.drv.SignStCh_;
-    placement.en = d_.drv.SignEndCh_;
-    placement.signLinesMode = d_.drv.SignLinesMode;
-    placement.pieceSize = d_.pieceSize;
+    PlacementJob placement = placementFor(d_.drv, file_, entry, text, qr, d_.pieceSize);
     if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
 
     EngineRawOutput raw(d_.printers);

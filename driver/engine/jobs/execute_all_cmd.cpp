@@ -9,6 +9,7 @@
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
+#include "driver/engine/jobs/placement_job.h"
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "driver/engine/jobs/history.h"
@@ -152,15 +153,8 @@ void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
                 cleanUp({});
                 return;
             }
-            PlacementJob placement;
-            placement.document = document;
-            placement.entry = isWindowsOutput(given) ? drv.Pri_ : given;
-            placement.signature = reply;
-            placement.qrData = qr;
-            placement.st = drv.SignStCh_;
-            placement.en = drv.SignEndCh_;
-            placement.signLinesMode = drv.SignLinesMode;
-            placement.pieceSize = d_.pieceSize;
+            PlacementJob placement =
+                placementFor(drv, document, isWindowsOutput(given) ? drv.Pri_ : given, reply, qr, d_.pieceSize);
             if (isWindowsOutput(given) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
 
             EngineRawOutput raw(d_.printers);

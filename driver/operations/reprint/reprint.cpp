@@ -5,6 +5,7 @@
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
+#include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/placement.h"
 #include "driver/greek/greek437g.h"
@@ -160,15 +161,8 @@ ReprintOutcome Reprint::run() {
     if (d_.drv.Pri_.find("LPT0") != std::string::npos) return failed();
 
     const bool windows = isWindowsOutput(given);
-    PlacementJob job;
-    job.document = history / copy->name;
-    job.entry = windows ? d_.drv.Pri_ : given;
-    job.signature = signature;
-    job.qrData = qr;
-    job.st = d_.drv.SignStCh_;
-    job.en = d_.drv.SignEndCh_;
-    job.signLinesMode = d_.drv.SignLinesMode;
-    job.pieceSize = d_.pieceSize;
+    PlacementJob job = placementFor(d_.drv, history / copy->name, windows ? d_.drv.Pri_ : given, signature, qr,
+                                    d_.pieceSize);
     if (windows && d_.qrPicture) job.qrPicture = d_.qrPicture(qr);
     PlacementPorts ports{d_.raw, d_.printOut, d_.runner, d_.showStatus};
     if (!PlaceAndPrint(job, PlacementVariant::Reprint, ports)) return failed();
