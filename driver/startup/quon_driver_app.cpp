@@ -58,7 +58,12 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     case MainWindowController::StartupEnd::Quit:
         return {false, 0};
     case MainWindowController::StartupEnd::Ready:
-        if (flags_.StartHidden) return {true, 0};
+        if (flags_.StartHidden) {
+            // Never shown, the window is never activated: take its activation's
+            // reading of Param.ini (SIN, SiF) here, as showing it would have.
+            controller_->activate();
+            return {true, 0};
+        }
         break;
     case MainWindowController::StartupEnd::Stopped:
         break;

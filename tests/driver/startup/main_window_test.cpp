@@ -74,8 +74,10 @@ TEST_F(MainWindowTest, AnOnLineStartFindsTheDeviceAndLivesInTheTray) {
 
 TEST_F(MainWindowTest, HiddenStartAsksNothing) {
     param2(false);  // would warn on an ordinary start
-    param("com1\r\n");
+    param("com1\r\nSIN2\r\nSiF27,64\r\n");
     start("-h");
+    EXPECT_EQ(drv().SignLinesMode, 2) << "read as an activation would, though the window is never shown";
+    EXPECT_EQ(drv().SignFlag_, "27,64");
     EXPECT_TRUE(prompter_.shown().empty());
     EXPECT_EQ(statBox(), "On-Line");
     EXPECT_FALSE(window().isVisible());
