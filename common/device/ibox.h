@@ -101,6 +101,12 @@ public:
 // messages through `host` (which outlives it). It returns nothing when the
 // host speaks another interface version.
 inline constexpr int kBoxInterfaceVersion = 2;
+
+// The largest document the component signs: the device takes a document in
+// one request of its link. Callers check a document's size against it before
+// they read it; a larger one can never be signed and gets kDocumentTooLarge.
+inline constexpr std::uintmax_t kMaxDocumentBytes = 255u * 1024 * 1024;
+inline constexpr std::int16_t kDocumentTooLarge = -10;
 inline constexpr const char* kBoxFactorySymbol = "quondll_webupdate_box_create";
 inline constexpr const char* kBoxLibraryName = "libquondll_webupdate.so";
 using BoxFactory = IBox* (*)(int interfaceVersion, IPrompter* host);
