@@ -143,6 +143,29 @@ TEST_F(EngineTest, AJobThatKeepsFailingOnItsOwnDoesNotHoldUpTheOthers) {
     EXPECT_EQ(output().substr(0, 8), "MARKED\r\n");
 }
 
+TEST_F(EngineTest, CopiesThatCannotBeWrittenAreWrittenLaterWithoutPrintingOrSigningAgain) {
+    drv.UsePr_ = true;
+    work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', '0', {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
+    const long long before = totalCounter();
+    const std::string job = spool("TIMOLOGIO 5\r\nORIGINAL\r\n");
+    // No copy can be staged while a file stands where the staging folder goes.
+    drive.write("BBox/CopyStaging", "");
+
+    engine->jobTick();
+    EXPECT_EQ(spooled(), std::vector<std::string>{job}) << "kept for its copies";
+    EXPECT_EQ(output().substr(0, 21), "INVOICE 5\r\nORIGINAL\r\n");
+    EXPECT_EQ(view.errL1, "Λάθος: " + job);
+    fs::remove(work / "out.prn");
+
+    fs::remove(drive / "BBox/CopyStaging");
+    engine->jobTick();
+    const std::string copy1 = job.substr(0, 11) + "00000100", copy2 = job.substr(0, 11) + "00000200";
+    EXPECT_EQ(spooled(), (std::vector<std::string>{copy1, copy2}));
+    EXPECT_EQ(ReadWholeFile(spoolFolder(drive.path()) / copy1), "INVOICE 5\r\nCOPY ONE\r\n");
+    EXPECT_FALSE(fs::exists(work / "out.prn")) << "not printed again";
+    EXPECT_EQ(totalCounter(), before + 1) << "not signed again";
+}
+
 TEST_F(EngineTest, NamesOfOtherProgramsAreTakenOutOfOrderWithoutCopies) {
     drv.InactiveBox_ = "XYZ12345678";
     drv.UsePr_ = true;
