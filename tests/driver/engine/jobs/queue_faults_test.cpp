@@ -166,6 +166,22 @@ TEST_F(EngineTest, CopiesThatCannotBeWrittenAreWrittenLaterWithoutPrintingOrSign
     EXPECT_EQ(totalCounter(), before + 1) << "not signed again";
 }
 
+TEST_F(EngineTest, AWebJobIsAnsweredWithItsOwnResultEvenWhenResultCannotBeWritten) {
+    spool(kInvoice);
+    engine->jobTick();
+    const std::string earlier = result();
+    fs::remove(work / "Result");
+    fs::create_directory(work / "Result");  // "Result" cannot be replaced now
+    drive.write("BBox/Spool/web123", "WEB ORDER\r\n");
+
+    engine->jobTick();
+    const auto answer = splitLines(ReadWholeFile(spoolFolder(drive.path()) / "res123"));
+    ASSERT_EQ(answer.size(), 3u) << "answered";
+    EXPECT_EQ(answer[0], " 0 ");
+    EXPECT_NE(answer[1], splitLines(earlier)[1]) << "its own signature, not the job's before";
+    EXPECT_EQ(answer, splitLines(result("Result1"))) << "the same answer as the numbered result file";
+}
+
 TEST_F(EngineTest, NamesOfOtherProgramsAreTakenOutOfOrderWithoutCopies) {
     drv.InactiveBox_ = "XYZ12345678";
     drv.UsePr_ = true;
