@@ -1,7 +1,6 @@
 #include "driver/engine/jobs/copy_step.h"
 
 #include "common/codec.h"
-#include "common/number_text.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/pickup/spool_folder.h"
