@@ -1,8 +1,8 @@
 #include "driver/engine/jobs/copy_step.h"
 
 #include "common/codec.h"
-#include "common/number_text.h"
 #include "common/text_file.h"
+#include "common/wildcard.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/pickup/staged_move.h"
 #include "driver/engine/stream_search.h"
@@ -35,13 +35,13 @@ private:
 
 void recoverCopySteps(const fs::path& drive) { StagedMove(copyStaging(drive), spoolFolder(drive)).recover(); }
 
-std::string copyJobName(const std::string& jobName, int k) {
-    return jobName.substr(0, 11) + formatPattern(k, "######000000") + jobName.substr(17, 2);
-}
+bool copyStepUnfinished(const fs::path& drive) { return !listFiles(copyStaging(drive), "*").empty(); }
 
 Status writeCopies(const CopyRequest& r) {
     auto copies = r.type.copies();
     if (!copies) return Status::failure("the copy count of the document type is not a digit");
+    const JobName job = JobName::parse(r.jobName);
+    if (!job.laidOut()) return Status::failure(r.jobName + ": a job of this name cannot have copies");
     const fs::path original = spoolFolder(r.drive) / r.jobName;
 
     std::string marker = r.type.copyMarker;
@@ -58,7 +58,7 @@ Status writeCopies(const CopyRequest& r) {
     StagedMove move(copyStaging(r.drive), spoolFolder(r.drive));
     move.recover();
     for (int k = 1; k <= std::min(*copies, 5); ++k) {
-        const std::string name = copyJobName(r.jobName, k);
+        const std::string name = *job.copyName(k);
         auto file = move.create(name);
         StagedSink sink(*file);
         // original words out (when the copy place is used), then the marker.
@@ -82,11 +82,13 @@ Status writeCopies(const CopyRequest& r) {
 }
 
 Status writePlainCopies(const fs::path& drive, const std::string& jobName, int count) {
+    const JobName job = JobName::parse(jobName);
+    if (!job.laidOut()) return Status::failure(jobName + ": a job of this name cannot have copies");
     const fs::path original = spoolFolder(drive) / jobName;
     StagedMove move(copyStaging(drive), spoolFolder(drive));
     move.recover();
     for (int k = 1; k <= std::min(count, 5); ++k) {
-        auto file = move.create(copyJobName(jobName, k));
+        auto file = move.create(*job.copyName(k));
         PieceReader reader(original);
         std::string piece;
         bool ok = reader.isOpen();

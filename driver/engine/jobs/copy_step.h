@@ -24,13 +24,15 @@ struct CopyRequest {
     std::size_t pieceSize = 499'999;
 };
 
-// The name of copy k of a job: serial (11), k as "######000000", printer index.
-std::string copyJobName(const std::string& jobName, int k);
-
 // Finishes (or undoes) a copy step the program was killed in; before a job is taken.
 void recoverCopySteps(const std::filesystem::path& drive);
 
+// A copy step that failed after its move began: recoverCopySteps() finishes
+// it, the original job included. False when a failed step changed nothing.
+bool copyStepUnfinished(const std::filesystem::path& drive);
+
 // Writes the copies and deletes the original spool job, or changes nothing.
+// A job whose name is not laid out (JobName::laidOut) has no copies.
 Status writeCopies(const CopyRequest& request);
 
 // Copies the spool job as it is to copy jobs 1..count (the out-of-order run's

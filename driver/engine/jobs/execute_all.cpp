@@ -1,6 +1,8 @@
 // One spool job a tick: ExecuteAll with the device, ExecuteAllBoxOff while
 // the device is out of order.
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "common/codec.h"
@@ -16,6 +18,7 @@
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/jobs/print_ports.h"
 #include "driver/engine/jobs/result_files.h"
+#include "driver/engine/jobs/set_aside.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/pickup/spooler.h"
@@ -71,22 +74,34 @@ std::string signingIdOf(const std::string& jobName, const fs::path& file, std::s
 }  // namespace
 
 // One job from taking it to its end. Every way out goes through remove(),
-// endStep() or cleanUp(), as the engine has always ended its jobs.
+// endStep(), cleanUp() or keep(), as the engine has always ended its jobs.
 class JobRun {
 public:
     JobRun(SigningEngine& engine, std::string name)
         : e_(engine), d_(engine.d_), name_(std::move(name)), job_(JobName::parse(name_)),
-          file_(spoolFolder(d_.drive) / name_) {}
+          file_(spoolFolder(d_.drive) / name_), progress_(e_.journal_.find(name_)) {}
 
+    // The job in the engine's mode, unless it was already signed or printed in
+    // the other one: a job is finished in the mode it was issued in.
     void executeAll();
     void executeAllBoxOff();
 
 private:
+    using Mode = JobProgress::Mode;
+    // Signed by the device, or printed out of order, before the program stopped.
+    bool issuedIn(Mode mode) const {
+        return progress_ && progress_->mode == mode && progress_->stage != JobProgress::Stage::Selected;
+    }
+    void withDevice();
+    void outOfOrder();
+
     fs::path historyFolder();
+    // A document larger than the device takes is set aside; true when it was.
+    bool setAsideWhenTooLarge(std::uintmax_t size);
     // Recognition, the twin search (with a history folder) and the signature
     // selection, or the journal's memory of them. False when the job ended.
-    bool selectForSigning(const fs::path* twinHistory);
-    void recognize();
+    bool selectForSigning(const fs::path* twinHistory, Mode mode);
+    bool recognize();
     void lookForTwin(const fs::path& history);
     void sign();
     bool errorDecision();
@@ -94,6 +109,8 @@ private:
     void copyStep(bool outOfOrder);
     void endStep();
     void cleanUp(const std::string& error = {});
+    // The job stays in the spool folder and is tried again at a later tick.
+    void keep(const std::string& reasonUtf8);
     void finished();
 
     SigningEngine& e_;
@@ -122,10 +139,41 @@ fs::path JobRun::historyFolder() {
     return folder;
 }
 
-void JobRun::recognize() {
-    if (job_.isCopy() || !d_.drv.UsePr_) return;
+bool JobRun::setAsideWhenTooLarge(std::uintmax_t size) {
+    if (size <= kMaxDocumentBytes) return false;
+    auto keptAt = setAsideJob(d_.drive, file_);
+    if (!keptAt) {
+        keep("Το παραστατικό είναι μεγαλύτερο από όσο δέχεται η ΕΑΦΔΣΣ και δεν μεταφέρθηκε στον φάκελο " +
+             setAsideFolder(d_.drive).string() + ": " + keptAt.error());
+        return true;
+    }
+    // Never retried: the device can never take it. The caller reads why.
+    err_ = kDocumentTooLarge;
+    const std::string message = tooLargeMessage(name_, size, *keptAt);
+    reply_ = utf8ToWin1253(message);
+    (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, d_.drv.Dos_ ? winToDosGreek(reply_) : reply_, {});
+    d_.drv.ResultCommand = err_;
+    d_.view.setExitEnabled(true);
+    if (d_.drv.SupressError_) {
+        d_.view.setStageVisible(false);
+        d_.view.showErrors(kErrorLabel + std::to_string(err_), message);
+    } else {
+        e_.msgBoxQuon(message, MsgIcon::Error);
+    }
+    finished();
+    return true;
+}
+
+bool JobRun::recognize() {
+    if (job_.isCopy() || !d_.drv.UsePr_) return true;
     DocumentTypes types(d_.currentFolder);
-    (void)RecognizeAndRewrite(types, file_, d_.drv.Dos_, d_.pieceSize);
+    auto recognized = RecognizeAndRewrite(types, file_, d_.drv.Dos_, d_.pieceSize);
+    if (!recognized) {
+        // Signed without its replacement text the document would carry the wrong title.
+        keep("Η αναγνώριση του τύπου παραστατικού δεν ολοκληρώθηκε: " + win1253ToUtf8(recognized.error()));
+        return false;
+    }
+    return true;
 }
 
 void JobRun::lookForTwin(const fs::path& history) {
@@ -189,7 +237,7 @@ void JobRun::sign() {
     if (!drv.Elot_ && err_ == 0 && drv.Dos_) reply_ = win1253ToCp737(TranslateGreekToLatin(reply_));
     if (err_ == 0) {
         signature_ = reply_;
-        e_.journal_.record(name_, {JobProgress::Stage::Signed, signature_, qr_});
+        e_.journal_.record(name_, {JobProgress::Stage::Signed, signature_, qr_, Mode::Device});
     }
 }
 
@@ -252,16 +300,25 @@ void JobRun::copyStep(bool outOfOrder) {
     DocumentTypes types(d_.currentFolder);
     int count = 0;
     types.CountDocTypes(count);
-    if (count == 0) {
+    if (count == 0 || !job_.laidOut()) {
+        // A name of another program ("web...") has no place for a copy number:
+        // such a job makes no copies, as a "web" job never does with the device.
         removeFile(file_);
         return;
     }
-    const bool pickup = e_.pickupEnabled(), jobs = e_.jobsEnabled();
+    // Both timers stop while the copies are written, and run again however the step ends.
+    struct TimersBack {
+        SigningEngine& engine;
+        bool pickup, jobs;
+        ~TimersBack() { engine.setTimers(pickup, jobs); }
+    } timersBack{e_, e_.pickupEnabled(), e_.jobsEnabled()};
     e_.setTimers(false, false);
     auto match = types.RecognizeTypeInFile(file_, KeyChoice::ReplacementText, d_.drv.Dos_, d_.pieceSize);
     std::string error;
+    bool notWritten = false;  // the step changed nothing and can run again
     if (!match) {
         error = match.error();
+        notWritten = true;
     } else if (*match == 0) {
         removeFile(file_);
     } else {
@@ -271,7 +328,10 @@ void JobRun::copyStep(bool outOfOrder) {
         if (!copies || !reprint) {
             error = "Documents.Dat: ο αριθμός αντιγράφων του τύπου " + std::to_string(*match) + " δεν είναι ψηφίο";
         } else if (*reprint && outOfOrder) {
-            if (Status s = writePlainCopies(d_.drive, name_, *copies); !s.ok()) error = s.error();
+            if (Status s = writePlainCopies(d_.drive, name_, *copies); !s.ok()) {
+                error = s.error();
+                notWritten = !copyStepUnfinished(d_.drive);
+            }
         } else if (*reprint) {
             for (int k = 0; k < *copies; ++k) {
                 if (e_.reprintLast) e_.reprintLast();
@@ -288,11 +348,17 @@ void JobRun::copyStep(bool outOfOrder) {
             request.signFlagText = SignFlagText(d_.drv.SignFlag_);
             request.removeOriginalWords = !outOfOrder;
             request.pieceSize = d_.pieceSize;
-            if (Status s = writeCopies(request); !s.ok()) error = s.error();
+            if (Status s = writeCopies(request); !s.ok()) {
+                error = s.error();
+                notWritten = !copyStepUnfinished(d_.drive);
+            }
         }
     }
-    e_.setTimers(pickup, jobs);
-    if (!error.empty()) cleanUp(error);
+    if (error.empty()) return;
+    // A signed job is journaled as printed: taken again, it only writes its
+    // copies. An unsigned one would be printed again, so it ends here.
+    if (notWritten && signedJob_) keep("Τα αντίγραφα του παραστατικού δεν γράφτηκαν: " + win1253ToUtf8(error));
+    else cleanUp(error);
 }
 
 void JobRun::endStep() {
@@ -314,6 +380,12 @@ void JobRun::cleanUp(const std::string& error) {
     finished();
 }
 
+void JobRun::keep(const std::string& reasonUtf8) {
+    if (ended_) return;
+    e_.keepForLater(name_, reasonUtf8);
+    finished();
+}
+
 void JobRun::finished() {
     if (ended_) return;
     ended_ = true;
@@ -322,8 +394,7 @@ void JobRun::finished() {
     if (!d_.flags.CommandLine.empty() && e_.unloadWindow) e_.unloadWindow();
 }
 
-bool JobRun::selectForSigning(const fs::path* twinHistory) {
-    progress_ = e_.journal_.find(name_);
+bool JobRun::selectForSigning(const fs::path* twinHistory, Mode mode) {
     if (progress_) {
         // Taken again after the program stopped mid-job: go on from there.
         signedJob_ = true;
@@ -333,37 +404,61 @@ bool JobRun::selectForSigning(const fs::path* twinHistory) {
         }
         return true;
     }
-    recognize();
+    if (!recognize()) return false;
     if (twinHistory) lookForTwin(*twinHistory);
     if (reprint_) return true;
     auto selected = CheckSignFlag(spoolFolder(d_.drive), name_, d_.drv.SignFlag_, d_.pieceSize);
     if (!selected) {
-        cleanUp(win1253ToUtf8(selected.error()));
+        // Printed unsigned only when the marker is surely absent: a file that
+        // could not be read or rewritten (a full disk) waits for a later tick.
+        keep("Η επιλογή σήμανσης δεν ολοκληρώθηκε: " + win1253ToUtf8(selected.error()));
         return false;
     }
     signedJob_ = *selected;
     // Remembered before anything else: the marker is gone from the document now.
-    if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}});
+    if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}, mode});
     return true;
 }
 
 void JobRun::executeAll() {
+    if (issuedIn(Mode::OutOfOrder)) outOfOrder();
+    else withDevice();
+}
+
+void JobRun::executeAllBoxOff() {
+    if (issuedIn(Mode::Device)) withDevice();
+    else outOfOrder();
+}
+
+void JobRun::withDevice() {
+    // Nothing of the document is read before its size is known.
     std::error_code ec;
-    if (fs::file_size(file_, ec) == 0 || ec) {
+    const std::uintmax_t size = fs::file_size(file_, ec);
+    if (ec) {
+        if (!fs::exists(file_, ec)) {
+            e_.journal_.forget(name_);  // gone since the folder was listed
+            return;
+        }
+        keep("Το μέγεθος του παραστατικού δεν διαβάζεται: " + ec.message());
+        return;
+    }
+    if (size == 0) {
         removeFile(file_);
         e_.journal_.forget(name_);
         return;
     }
+    if (setAsideWhenTooLarge(size)) return;
     d_.view.repaint();
     d_.view.setStage(stage::kProcessing);
     const fs::path history = historyFolder();
 
-    if (!selectForSigning(d_.drv.GetLogo_ ? &history : nullptr)) return;
+    if (!selectForSigning(d_.drv.GetLogo_ ? &history : nullptr, Mode::Device)) return;
     const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
     if (signedJob_ && (!progress_ || progress_->stage == JobProgress::Stage::Selected)) sign();
 
     if (signedJob_ || reprint_) {
         const std::string resultText = (d_.drv.Dos_ && err_ != 0) ? winToDosGreek(reply_) : reply_;
+        const std::string content = resultFileContent(err_, resultText, qr_);
         (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, resultText, qr_);
         removeFile(file_.string() + "TMP");
         d_.drv.ResultCommand = err_;
@@ -371,8 +466,8 @@ void JobRun::executeAll() {
 
         d_.view.setStage(reprint_ ? stage::kReprinted : stage::kDeviceOk);
         if (job_.isWeb()) {
-            fs::copy_file(d_.currentFolder / "Result", spoolFolder(d_.drive) / ("res" + name_.substr(3)),
-                          fs::copy_options::overwrite_existing, ec);
+            // The answer of this very job, even when "Result" could not be written.
+            (void)replaceFile(spoolFolder(d_.drive) / ("res" + name_.substr(3)), content);
             cleanUp();
             return;
         }
@@ -381,7 +476,7 @@ void JobRun::executeAll() {
             return;
         }
         if (!printed) {
-            if (Status s = writeHistoryFiles(history, signature_, qr_, name_.substr(17, 2), file_); !s.ok()) {
+            if (Status s = writeHistoryFiles(history, signature_, qr_, job_.printerIndexField(), file_); !s.ok()) {
                 cleanUp(s.error());
                 return;
             }
@@ -392,7 +487,7 @@ void JobRun::executeAll() {
         const std::string text = (signedJob_ || reprint_) ? signature_ : std::string();
         print(PlacementVariant::ExecuteAll, text, qr_, signedJob_);
         if (ended_) return;
-        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_});
+        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device});
     }
 
     if (!job_.isCopy() && d_.drv.UsePr_) copyStep(false);
@@ -400,23 +495,27 @@ void JobRun::executeAll() {
     endStep();
 }
 
-void JobRun::executeAllBoxOff() {
+void JobRun::outOfOrder() {
     d_.view.repaint();
     d_.view.setStage(stage::kOutOfOrder);
-    if (!selectForSigning(nullptr)) return;
-    const std::string text = signedJob_ ? utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_ : std::string();
+    if (!selectForSigning(nullptr, Mode::OutOfOrder)) return;
+    const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
+    // A job printed out of order before keeps the statement it was printed
+    // with, also when the device is back.
+    std::string text;
+    if (printed && !progress_->signature.empty()) text = progress_->signature;
+    else if (signedJob_) text = utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_;
     (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
     d_.drv.ResultCommand = 0;
     removeFile(file_.string() + "TMP");
 
-    const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
     if (!printed) {
         const auto entries = splitList(d_.drv.OutPrnNet_);
         const bool raw = job_.printerIndex >= 0 && static_cast<std::size_t>(job_.printerIndex) < entries.size() &&
                          !isWindowsOutput(entries[static_cast<std::size_t>(job_.printerIndex)]);
         print(PlacementVariant::ExecuteAllBoxOff, raw && d_.drv.Dos_ ? winToDosGreek(text) : text, {}, false);
         if (ended_) return;
-        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, {}, {}});
+        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, text, {}, Mode::OutOfOrder});
     }
     if (!job_.isCopy()) copyStep(true);
     else removeFile(file_);
@@ -438,7 +537,7 @@ void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const st
 void SigningEngine::pickupTick() {
     if (busy_) return;
     busy_ = true;
-    Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize});
+    guarded("pick-up", [this] { Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize}); });
     busy_ = false;
 }
 
@@ -446,9 +545,68 @@ void SigningEngine::jobTick() {
     if (busy_) return;
     busy_ = true;
     d_.view.setExitPicture(1);
-    if (!d_.drv.InactiveBox_.empty()) ExecuteAllBoxOff();
-    else ExecuteAll();
+    guarded("job", [this] {
+        if (!d_.drv.InactiveBox_.empty()) ExecuteAllBoxOff();
+        else ExecuteAll();
+    });
     busy_ = false;
+}
+
+void SigningEngine::guarded(const char* tick, const std::function<void()>& work) {
+    std::string failure;
+    try {
+        work();
+        tickFailures_.erase(tick);
+        return;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "άγνωστο σφάλμα";
+    }
+    try {
+        const std::string reason = std::string("Απρόβλεπτο σφάλμα (") + tick + "): " + failure;
+        if (!current_.empty()) keepForLater(current_, reason);
+        else {
+            d_.view.setExitEnabled(true);
+            d_.view.setStageVisible(false);
+            d_.view.showErrors(kErrorLabel, reason);
+            // Logged once while the same failure repeats at every tick.
+            std::string& last = tickFailures_[tick];
+            if (last != reason) std::fprintf(stderr, "QuonDriver: %s\n", reason.c_str());
+            last = reason;
+        }
+        // The job ended here, as every job does in a command-line run.
+        if (!current_.empty() && !d_.flags.CommandLine.empty() && unloadWindow) unloadWindow();
+    } catch (...) {
+        // Reporting failed too (no memory left): the tick still ends here.
+    }
+    current_.clear();
+}
+
+void SigningEngine::keepForLater(const std::string& job, const std::string& reasonUtf8) {
+    deferred_.insert(job);
+    d_.view.setExitEnabled(true);
+    d_.view.setStageVisible(false);
+    d_.view.showErrors(kErrorLabel + job, reasonUtf8 + " — θα ξαναδοκιμαστεί");
+    // Logged once per job and cause, not at every try.
+    auto [at, added] = reported_.try_emplace(job, reasonUtf8);
+    if (added || at->second != reasonUtf8) {
+        at->second = reasonUtf8;
+        std::fprintf(stderr, "QuonDriver: %s: %s (θα ξαναδοκιμαστεί)\n", job.c_str(), reasonUtf8.c_str());
+    }
+}
+
+std::optional<std::string> SigningEngine::chooseJob(const std::vector<std::string>& waiting) {
+    auto isWaiting = [&](const std::string& name) {
+        return std::find(waiting.begin(), waiting.end(), name) != waiting.end();
+    };
+    std::erase_if(deferred_, [&](const std::string& name) { return !isWaiting(name); });
+    std::erase_if(reported_, [&](const auto& entry) { return !isWaiting(entry.first); });
+    if (waiting.empty()) return std::nullopt;
+    for (const std::string& name : waiting)
+        if (!deferred_.contains(name)) return name;
+    deferred_.clear();  // every one has failed since: a new round
+    return waiting.front();
 }
 
 fs::path SigningEngine::startOfTick() {
@@ -467,18 +625,28 @@ void SigningEngine::ExecuteAll() {
     // Copies (and other codes of five zeros) first, then this device's jobs,
     // then the answers another program waits for; other devices' jobs stay.
     const std::string& serial = d_.drv.SerialNumber_;
-    std::vector<std::string> found = listFiles(spool, serial + "00000*.*");
-    if (found.empty()) found = listFiles(spool, serial + "*.*");
-    if (found.empty()) found = listFiles(spool, "web*");
-    if (found.empty()) return;
-    JobRun(*this, found.front()).executeAll();
+    std::vector<std::string> waiting = listFiles(spool, serial + "00000*.*");
+    if (waiting.empty() || !deferred_.empty()) {
+        for (const std::string& name : listFiles(spool, serial + "*.*"))
+            if (std::find(waiting.begin(), waiting.end(), name) == waiting.end()) waiting.push_back(name);
+    }
+    if (waiting.empty() || !deferred_.empty()) {
+        for (const std::string& name : listFiles(spool, "web*")) waiting.push_back(name);
+    }
+    auto job = chooseJob(waiting);
+    if (!job) return;
+    current_ = *job;
+    JobRun(*this, *job).executeAll();
+    current_.clear();
 }
 
 void SigningEngine::ExecuteAllBoxOff() {
     const fs::path spool = startOfTick();
-    const auto found = listFiles(spool, "*");
-    if (found.empty()) return;
-    JobRun(*this, found.front()).executeAllBoxOff();
+    auto job = chooseJob(listFiles(spool, "*"));
+    if (!job) return;
+    current_ = *job;
+    JobRun(*this, *job).executeAllBoxOff();
+    current_.clear();
 }
 
 void SigningEngine::deletePendingJobsOfThisDevice() {

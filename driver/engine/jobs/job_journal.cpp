@@ -7,6 +7,8 @@ namespace quon {
 namespace fs = std::filesystem;
 
 namespace {
+constexpr std::string_view kOutOfOrderWord = " out-of-order";
+
 const char* word(JobProgress::Stage stage) {
     switch (stage) {
     case JobProgress::Stage::Selected: return "selected";
@@ -22,25 +24,34 @@ JobJournal::JobJournal(fs::path folder) : folder_(std::move(folder)) {}
 std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
     auto text = readFile(folder_ / jobName);
     if (!text) return std::nullopt;
-    // stage CR LF signature CR LF QR data (as it came, to the end)
+    // stage [" out-of-order"] CR LF signature CR LF QR data (as it came, to the end)
     const std::string& t = *text;
     const std::size_t first = t.find("\r\n");
     const std::size_t second = first == std::string::npos ? std::string::npos : t.find("\r\n", first + 2);
     if (second == std::string::npos) return std::nullopt;
     JobProgress p;
-    const std::string stage = t.substr(0, first);
+    std::string stage = t.substr(0, first);
+    if (stage.ends_with(kOutOfOrderWord)) {
+        p.mode = JobProgress::Mode::OutOfOrder;
+        stage.resize(stage.size() - kOutOfOrderWord.size());
+    }
     if (stage == "signed") p.stage = JobProgress::Stage::Signed;
     else if (stage == "printed") p.stage = JobProgress::Stage::Printed;
     else if (stage != "selected") return std::nullopt;
     p.signature = t.substr(first + 2, second - first - 2);
     p.qrData = t.substr(second + 2);
+    // Entries written before the mode was kept: only a job printed out of
+    // order is printed without a signature.
+    if (p.stage == JobProgress::Stage::Printed && p.signature.empty()) p.mode = JobProgress::Mode::OutOfOrder;
     return p;
 }
 
 bool JobJournal::record(const std::string& jobName, const JobProgress& p) {
     std::error_code ec;
     fs::create_directories(folder_, ec);  // made with the first entry, not before
-    return replaceFile(folder_ / jobName, std::string(word(p.stage)) + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
+    std::string stage = word(p.stage);
+    if (p.mode == JobProgress::Mode::OutOfOrder) stage += kOutOfOrderWord;
+    return replaceFile(folder_ / jobName, stage + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
 }
 
 void JobJournal::forget(const std::string& jobName) {

@@ -4,6 +4,9 @@
 // was: a document chosen for signing is signed even though its selection
 // marker was already taken out, a signed document is never signed a second
 // time, a printed one is not printed again.
+//
+// An entry: the stage word (followed by " out-of-order" for a job issued
+// without the device), CR LF, the signature or statement, CR LF, the QR data.
 
 #include <filesystem>
 #include <optional>
@@ -13,8 +16,12 @@ namespace quon {
 
 struct JobProgress {
     enum class Stage { Selected, Signed, Printed } stage = Stage::Selected;
-    std::string signature;  // once signed
+    std::string signature;  // once signed; out of order: the statement printed in its place
     std::string qrData;
+    // The mode the job was issued in: with the device's signature, or with
+    // the out-of-order statement while the device was out of order. A job
+    // signed or printed in one mode is finished in that mode.
+    enum class Mode { Device, OutOfOrder } mode = Mode::Device;
 };
 
 class JobJournal {

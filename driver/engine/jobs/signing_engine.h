@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/device/ibox.h"
@@ -78,12 +81,27 @@ private:
     friend class JobRun;
     // What every job tick does first; the spool folder.
     std::filesystem::path startOfTick();
+    // The job to take from those waiting, in their order: the first one that
+    // has not failed on its own since the others were tried; when every one
+    // has, a new round begins. A job that keeps failing never holds up the
+    // rest of the queue.
+    std::optional<std::string> chooseJob(const std::vector<std::string>& waiting);
+    // A job that failed for a reason of its own (not the device's answer)
+    // stays in the spool folder for a later tick; the operator sees why.
+    void keepForLater(const std::string& job, const std::string& reasonUtf8);
+    // Runs one tick's work; whatever it throws is reported and the tick ends
+    // there, the job in hand kept for a later tick.
+    void guarded(const char* tick, const std::function<void()>& work);
 
     EngineDeps d_;
     JobJournal journal_;
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;
+    std::string current_;                        // the job in hand
+    std::set<std::string> deferred_;             // failed on their own this round
+    std::map<std::string, std::string> reported_;  // the last failure logged per job
+    std::map<std::string, std::string> tickFailures_;  // the last failure logged per kind of tick
 };
 
 }  // namespace quon

@@ -1,5 +1,6 @@
 #include "driver/engine/pickup/spool_folder.h"
 
+#include <cctype>
 #include <vector>
 
 #include "common/number_text.h"
@@ -11,14 +12,41 @@ fs::path bboxFolder(const fs::path& drive) { return drive / "BBox"; }
 fs::path spoolFolder(const fs::path& drive) { return bboxFolder(drive) / "Spool"; }
 fs::path bboxHistoryFolder(const fs::path& drive) { return bboxFolder(drive) / "History"; }
 
+namespace {
+constexpr std::size_t kSerialLength = 11;
+constexpr std::size_t kJobCodeLength = 6;
+constexpr std::size_t kIndexLength = 2;
+constexpr std::size_t kLaidOutLength = kSerialLength + kJobCodeLength + kIndexLength;
+
+// The field at `at` of `length` characters, or what the name holds of it.
+std::string field(const std::string& name, std::size_t at, std::size_t length) {
+    return at < name.size() ? name.substr(at, length) : std::string();
+}
+}  // namespace
+
 JobName JobName::parse(const std::string& name) {
     JobName j;
     j.name = name;
-    j.serial = name.substr(0, 11);
-    j.jobCode = name.size() > 11 ? name.substr(11, 6) : std::string();
-    auto index = name.size() > 17 ? HexToInt(name.substr(17, 2)) : std::nullopt;
+    j.serial = field(name, 0, kSerialLength);
+    j.jobCode = field(name, kSerialLength, kJobCodeLength);
+    auto index = HexToInt(field(name, kSerialLength + kJobCodeLength, kIndexLength));
     j.printerIndex = index ? static_cast<int>(*index) : 0;
     return j;
+}
+
+bool JobName::laidOut() const {
+    if (name.size() < kLaidOutLength) return false;
+    const std::string index = field(name, kSerialLength + kJobCodeLength, kIndexLength);
+    return std::isxdigit(static_cast<unsigned char>(index[0])) && std::isxdigit(static_cast<unsigned char>(index[1]));
+}
+
+std::string JobName::printerIndexField() const {
+    return laidOut() ? field(name, kSerialLength + kJobCodeLength, kIndexLength) : Hex2(printerIndex);
+}
+
+std::optional<std::string> JobName::copyName(int k) const {
+    if (!laidOut()) return std::nullopt;
+    return serial + formatPattern(k, "######000000") + printerIndexField();
 }
 
 bool JobName::isCopy() const {

@@ -23,13 +23,26 @@ std::filesystem::path bboxHistoryFolder(const std::filesystem::path& drive);
 inline constexpr std::string_view kReissueCode = "000099";
 inline constexpr std::string_view kReissueSuffix = ".reIssue";
 
+// Every job name the engine takes is read through JobName::parse, which never
+// fails: a name of another program ("web123", "res123") or any stray file is
+// shorter than the layout, and each field it lacks is empty.
 struct JobName {
     std::string name;
-    std::string serial;     // positions 1-11
-    std::string jobCode;    // positions 12-17
+    std::string serial;     // positions 1-11 (fewer when the name is shorter)
+    std::string jobCode;    // positions 12-17 (fewer or empty when the name is shorter)
     int printerIndex = 0;   // positions 18-19, hexadecimal (0 when unreadable)
 
     static JobName parse(const std::string& name);
+    // Serial number, job code and printer index all there: the name the
+    // pick-up gives a document, or a copy's.
+    bool laidOut() const;
+    // The printer index as written in the name, or as two hexadecimal digits
+    // when the name has none ("00").
+    std::string printerIndexField() const;
+    // The name of copy k of this job: serial, k as "######000000", printer
+    // index. Nothing for a name without that layout: its copies could not be
+    // told from other jobs.
+    std::optional<std::string> copyName(int k) const;
     // A copy: job code "000001" to "000005".
     bool isCopy() const;
     // A copy or a re-issue ("000099"): recorded as a document of type 502.

@@ -192,6 +192,60 @@ TEST_F(EngineTest, AJobTakenAgainAfterAKillGoesOnFromItsJournal) {
     EXPECT_EQ(splitLines(result())[1], signature);
 }
 
+TEST_F(EngineTest, AJournaledJobIsFinishedInTheModeItWasIssuedIn) {
+    JobJournal journal(drive / "BBox/Jobs");
+    spool("signed before\r\n", "140000");
+    engine->ExecuteAll();
+    const std::string signature = splitLines(result())[1];
+    ASSERT_EQ(signature.size(), 77u);
+    const std::string statement = utf8ToWin1253("ΧΩΡΙΣ ΣΗΜΑΝΣΗ ΛΟΓΩ ΒΛΑΒΗΣ ΤΗΣ ΕΑΦΔΣΣ ΜΕ ΑΡ.ΜΗΤΡΩΟΥ ") + "XYZ12345678";
+    const std::string history = drv.SerialNumber_ + signature.substr(46, 8) + "00";
+    using Stage = JobProgress::Stage;
+    using Mode = JobProgress::Mode;
+
+    struct Case {
+        const char* what;
+        std::string inactiveBox;  // the engine's mode now
+        JobProgress entry;
+        std::string resultFile;
+        std::string printed;  // "" when nothing is printed
+        bool history;
+    };
+    const Case cases[] = {
+        {"signed, taken out of order", "XYZ12345678", {Stage::Signed, signature, "QR-DATA", Mode::Device},
+         " 0 \r\n" + signature + "\r\nQR-DATA\r\n", "DOC\r\n" + signature + "\r\n", true},
+        {"printed with the device, taken out of order", "XYZ12345678",
+         {Stage::Printed, signature, "QR-DATA", Mode::Device}, " 0 \r\n" + signature + "\r\nQR-DATA\r\n", "", false},
+        {"printed out of order, taken with the device", "", {Stage::Printed, statement, "", Mode::OutOfOrder},
+         " 98 \r\n" + statement + "\r\n", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv.InactiveBox_ = c.inactiveBox;
+        fs::remove(work / "out.prn");
+        fs::remove(historyFolder() / history);
+        fs::remove(historyFolder() / ("B" + history));
+        const long long before = totalCounter();
+        const std::string job = spool("DOC\r\n");
+        journal.record(job, c.entry);
+
+        engine->jobTick();
+        EXPECT_TRUE(spooled().empty());
+        EXPECT_EQ(totalCounter(), before) << "the device is not asked again";
+        EXPECT_EQ(result(), c.resultFile);
+        if (c.printed.empty()) {
+            EXPECT_FALSE(fs::exists(work / "out.prn")) << "printed once, before";
+        } else {
+            EXPECT_EQ(output().substr(0, c.printed.size()), c.printed);
+        }
+        EXPECT_EQ(fs::exists(historyFolder() / history), c.history);
+        if (c.history) {
+            EXPECT_EQ(ReadWholeFile(historyFolder() / ("B" + history)), signature + "\r\nQR-DATA");
+        }
+        EXPECT_FALSE(journal.find(job));
+    }
+}
+
 TEST_F(EngineTest, OutOfOrderJobsArePrintedWithTheStatementAndAnswered98) {
     drv.InactiveBox_ = "XYZ12345678";
     const long long before = totalCounter();

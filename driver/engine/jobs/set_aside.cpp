@@ -1,0 +1,58 @@
+#include "driver/engine/jobs/set_aside.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/device/ibox.h"
+#include "driver/engine/pickup/spool_folder.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMegabyte = 1024 * 1024;
+
+std::string megabytes(std::uintmax_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); }
+
+// The rename is durable only once both folders are on disk.
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+fs::path setAsideFolder(const fs::path& drive) { return bboxFolder(drive) / "SetAside"; }
+
+Result<fs::path> setAsideJob(const fs::path& drive, const fs::path& job) {
+    const fs::path folder = setAsideFolder(drive);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Result<fs::path>::failure(folder.string() + ": " + ec.message());
+    // The documents of a business are nobody else's to read.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) return Result<fs::path>::failure(folder.string() + ": " + ec.message());
+
+    const std::string name = job.filename().string();
+    fs::path target = folder / name;
+    for (int n = 1; fs::exists(target, ec) || ec; ++n) {
+        if (ec) return Result<fs::path>::failure(target.string() + ": " + ec.message());
+        target = folder / (name + "." + std::to_string(n));
+    }
+    fs::rename(job, target, ec);
+    if (ec) return Result<fs::path>::failure(job.string() + ": " + ec.message());
+    syncFolder(folder);
+    syncFolder(job.parent_path());
+    return target;
+}
+
+std::string tooLargeMessage(const std::string& jobName, std::uintmax_t size, const fs::path& keptAt) {
+    return "Το παραστατικό " + jobName + " δεν μπορεί να σημανθεί: το μέγεθός του (" + megabytes(size) +
+           " MB) ξεπερνά το όριο των " + megabytes(kMaxDocumentBytes) + " MB της ΕΑΦΔΣΣ. " +
+           "Φυλάχτηκε στον φάκελο " + keptAt.parent_path().string() + " ως " + keptAt.filename().string();
+}
+
+}  // namespace quon
