@@ -477,7 +477,9 @@ void JobRun::withDevice() {
         }
         if (!printed) {
             if (Status s = writeHistoryFiles(history, signature_, qr_, job_.printerIndexField(), file_); !s.ok()) {
-                cleanUp(s.error());
+                // Signed and journaled: the next try writes the history and
+                // prints without signing again. Deleting it lost the document.
+                keep("Τα αρχεία ιστορικού δεν γράφτηκαν: " + s.error());
                 return;
             }
         }

@@ -166,6 +166,28 @@ TEST_F(EngineTest, CopiesThatCannotBeWrittenAreWrittenLaterWithoutPrintingOrSign
     EXPECT_EQ(totalCounter(), before + 1) << "not signed again";
 }
 
+TEST_F(EngineTest, ASignedJobWhoseHistoryCannotBeWrittenIsKeptAndFinishedWithoutSigningAgain) {
+    const long long before = totalCounter();
+    const fs::path history = fs::path(historyFolder()).parent_path();  // ".../History/" -> ".../History"
+    fs::remove_all(history);
+    fs::create_directories(history.parent_path());
+    std::ofstream(history) << "";  // a file stands where the folder goes
+    ASSERT_TRUE(fs::is_regular_file(history)) << history;
+    const std::string job = spool(kInvoice);
+
+    engine->jobTick();
+    EXPECT_EQ(spooled(), std::vector<std::string>{job}) << "kept for its history";
+    EXPECT_EQ(totalCounter(), before + 1);
+    EXPECT_FALSE(fs::exists(work / "out.prn")) << "not printed without its history";
+
+    fs::remove(history);
+    engine->jobTick();
+    EXPECT_TRUE(spooled().empty());
+    EXPECT_EQ(totalCounter(), before + 1) << "not signed again";
+    EXPECT_TRUE(fs::is_directory(history) && !fs::is_empty(history)) << "the history is written";
+    EXPECT_TRUE(fs::exists(work / "out.prn")) << "and the document printed";
+}
+
 TEST_F(EngineTest, AWebJobIsAnsweredWithItsOwnResultEvenWhenResultCannotBeWritten) {
     spool(kInvoice);
     engine->jobTick();
