@@ -277,11 +277,12 @@ TEST_F(SpoolerTest, OnlyAHookNobodyElseCanChangeRuns) {
 
 TEST_F(SpoolerTest, AHookThatDoesNotEndIsStoppedAndReported) {
     dir_.write("out/inv.txt", "doc");
-    dir_.write("out/inv.bat", "sleep 60\n");
+    dir_.write("out/inv.bat", "sleep 60\necho ended > \"$0.ended\"\n");
     drv_.FileIn = in("out/inv.txt");
     hookLimit_ = 200ms;
     auto jobs = pass();
     ASSERT_EQ(jobs.size(), 1u) << "the document is taken once its hook has been stopped";
+    EXPECT_FALSE(fs::exists(dir_ / "out/inv.bat.ended")) << "the hook ran to its end";
     ASSERT_EQ(told_.size(), 1u);
     EXPECT_NE(told_[0].find(in("out/inv.bat")), std::string::npos) << told_[0];
     EXPECT_NE(told_[0].find("διακόπηκε"), std::string::npos) << told_[0];
