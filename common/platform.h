@@ -3,6 +3,7 @@
 // interface so the core decides and tests can watch. The Qt forms are in
 // common/qt/.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,17 @@ public:
     virtual bool startDetached(const std::filesystem::path& program, const std::vector<std::string>& args) = 0;
     // Runs a program and waits for it; its exit code, or -1 when it could not run.
     virtual int runAndWait(const std::filesystem::path& program, const std::vector<std::string>& args) = 0;
+
+    struct Outcome {
+        int exitCode = -1;      // -1 when it could not run, was killed or timed out
+        bool timedOut = false;  // still running at the limit: ended, with what it started
+    };
+    // Runs a program and waits at most `limit` for it. A runner that cannot
+    // end a program (a test's fake) waits as runAndWait does.
+    virtual Outcome runAndWaitAtMost(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                     std::chrono::milliseconds /*limit*/) {
+        return {runAndWait(program, args), false};
+    }
 };
 
 // The platform's notion of an earlier instance of this program.

@@ -1,7 +1,10 @@
 #include "common/process_runner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +28,15 @@ std::vector<char*> argv(const std::filesystem::path& program, const std::vector<
 // Everything posix_spawn needs, made before any fork: a child of a program
 // with threads may not allocate memory.
 struct SpawnRequest {
-    SpawnRequest(const std::filesystem::path& program, const std::vector<std::string>& args, bool newSession)
+    enum class Group { Same, NewSession, NewGroup };
+    SpawnRequest(const std::filesystem::path& program, const std::vector<std::string>& args, Group group)
         : path(program.string()), v(argv(program, args, storage)) {
         posix_spawnattr_init(&attr);
-        if (newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        if (group == Group::NewSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        if (group == Group::NewGroup) {
+            posix_spawnattr_setpgroup(&attr, 0);
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        }
     }
     ~SpawnRequest() { posix_spawnattr_destroy(&attr); }
     pid_t spawn() {
@@ -42,11 +50,13 @@ struct SpawnRequest {
     posix_spawnattr_t attr;
 };
 
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
 int waitFor(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitCodeOf(status);
 }
 
 }  // namespace
@@ -54,7 +64,7 @@ int waitFor(pid_t pid) {
 bool PosixProcessRunner::startDetached(const std::filesystem::path& program, const std::vector<std::string>& args) {
     // A middle child starts the program and ends at once, so the program is
     // nobody's zombie when it finishes.
-    SpawnRequest request(program, args, true);
+    SpawnRequest request(program, args, SpawnRequest::Group::NewSession);
     pid_t middle = ::fork();
     if (middle < 0) return false;
     if (middle == 0) ::_exit(request.spawn() > 0 ? 0 : 1);
@@ -62,9 +72,33 @@ bool PosixProcessRunner::startDetached(const std::filesystem::path& program, con
 }
 
 int PosixProcessRunner::runAndWait(const std::filesystem::path& program, const std::vector<std::string>& args) {
-    SpawnRequest request(program, args, false);
+    SpawnRequest request(program, args, SpawnRequest::Group::Same);
     pid_t pid = request.spawn();
     return pid > 0 ? waitFor(pid) : -1;
+}
+
+IProcessRunner::Outcome PosixProcessRunner::runAndWaitAtMost(const std::filesystem::path& program,
+                                                             const std::vector<std::string>& args,
+                                                             std::chrono::milliseconds limit) {
+    SpawnRequest request(program, args, SpawnRequest::Group::NewGroup);
+    const pid_t pid = request.spawn();
+    if (pid <= 0) return {};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // Looked at often at first (most programs end quickly), then every 50 ms.
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return {exitCodeOf(status), false};
+        if (done < 0 && errno != EINTR) return {};
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    ::kill(-pid, SIGKILL);
+    waitFor(pid);
+    return {-1, true};
 }
 
 }  // namespace quon

@@ -528,7 +528,8 @@ void JobRun::outOfOrder() {
     }
 }
 
-SigningEngine::SigningEngine(EngineDeps deps) : d_(std::move(deps)), journal_(bboxFolder(d_.drive) / "Jobs") {}
+SigningEngine::SigningEngine(EngineDeps deps)
+    : d_(std::move(deps)), journal_(bboxFolder(d_.drive) / "Jobs"), driveLock_(d_.drive) {}
 
 void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const std::string& title) {
     d_.view.setStage(prompt);
@@ -537,14 +538,15 @@ void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const st
 }
 
 void SigningEngine::pickupTick() {
-    if (busy_) return;
+    auto tell = [this](const std::string& text) { msgBoxQuon(text, MsgIcon::Warning); };
+    if (busy_ || !driveLock_.admit(tell)) return;
     busy_ = true;
-    guarded("pick-up", [this] { Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize}); });
+    guarded("pick-up", [&] { Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize, &pickup_, tell}); });
     busy_ = false;
 }
 
 void SigningEngine::jobTick() {
-    if (busy_) return;
+    if (busy_ || !driveLock_.admit([this](const std::string& text) { msgBoxQuon(text, MsgIcon::Warning); })) return;
     busy_ = true;
     d_.view.setExitPicture(1);
     guarded("job", [this] {

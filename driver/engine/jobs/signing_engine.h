@@ -19,6 +19,8 @@
 #include "common/prompter.h"
 #include "driver/engine/jobs/job_journal.h"
 #include "driver/engine/jobs/status_view.h"
+#include "driver/engine/pickup/drive_lock.h"
+#include "driver/engine/pickup/pickup_memory.h"
 #include "driver/startup/driver_state.h"
 #include "driver/startup/startup_flags.h"
 
@@ -66,6 +68,9 @@ public:
     // folder (a command line, an FTP answer); see execute_all_cmd.cpp.
     void ExecuteAllCmd(const std::string& CmdPrnDev_ = {});
 
+    // Signing stopped: another engine may take the drive.
+    void releaseDrive() { driveLock_.release(); }
+
     // The exit button: the pending jobs of this device are deleted.
     void deletePendingJobsOfThisDevice();
 
@@ -95,6 +100,8 @@ private:
 
     EngineDeps d_;
     JobJournal journal_;
+    DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
+    PickupMemory pickup_;
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;

@@ -57,6 +57,11 @@ bool JobName::isSpecial() const { return isCopy() || jobCode == kReissueCode; }
 
 bool JobName::isWeb() const { return name.compare(0, 3, "web") == 0; }
 
+std::string newJobCode(const LocalTime& t) {
+    const std::string code = formatHHMMSS(t);
+    return code.compare(0, 5, "00000") == 0 ? std::string("000010") : code;
+}
+
 std::string makeJobName(const std::string& serial, std::string_view jobCode, int printerIndex,
                         std::string_view timeStamp, std::optional<int> piece) {
     std::string name = serial + std::string(jobCode) + Hex2(printerIndex) + std::string(timeStamp);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
+
 namespace quon {
 
 // <drive>/BBox, <drive>/BBox/Spool, <drive>/BBox/History. One spelling for
@@ -50,6 +52,14 @@ struct JobName {
     // Put in the spool folder by another program and answered with "res...".
     bool isWeb() const;
 };
+
+// The job code of a document taken at `t`: the time as "HHMMSS". The first
+// ten seconds after midnight would give codes of five zeros, which belong to
+// copies ("000001" to "000005", and the engine takes every such code first as
+// a copy): they get "000010", the first code after them. The layout stays a
+// time, and the jobs keep their order, since jobs of one code are ordered by
+// the time stamp that follows in their names.
+std::string newJobCode(const LocalTime& t);
 
 // serial + code + Hex2(printer index) + time stamp [+ piece number "00000"]
 std::string makeJobName(const std::string& serial, std::string_view jobCode, int printerIndex,

@@ -2,17 +2,26 @@
 // Pick-up: one finished document a pass, taken from the first ready source of
 // the "fin" list into the spool folder under its job name.
 //
-// The move is a small transaction, so that a program killed at any moment
-// neither loses a document nor spools it twice: the job files are staged
-// beside the spool folder, a commit note names the source, then the jobs are
-// moved in and the source deleted. An interrupted pass is finished (after the
-// commit note) or undone (before it) by the next pass.
+// The move is a small transaction (staged_move.h), so that a program killed at
+// any moment neither loses a document nor spools it twice: the job files are
+// staged beside the spool folder, a commit note names the source, the source
+// is deleted, then the jobs are moved in. A source that cannot be deleted is
+// remembered instead (kept_sources.h) and taken once only, while unchanged.
+//
+// A source is ready when it is a non-empty regular file that no process holds
+// open for writing or locked (file_ready.h) and, across passes, that no
+// process has open and whose size and time have not changed for a settle time
+// (source_watch.h).
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/clock.h"
 #include "common/platform.h"
+#include "driver/engine/pickup/pickup_memory.h"
+#include "driver/engine/pickup/source_hook.h"
 #include "driver/startup/driver_state.h"
 
 namespace quon {
@@ -23,6 +32,12 @@ struct SpoolerDeps {
     IProcessRunner& runner;
     std::filesystem::path drive;
     std::size_t pieceSize = 499'999;
+    // What the passes of one engine share. Without it a pass stands alone: no
+    // settle time, no opens seen across passes, every message given.
+    PickupMemory* memory = nullptr;
+    // Messages for the operator (UTF-8), given at the end of the pass.
+    std::function<void(const std::string&)> report;
+    std::chrono::milliseconds hookTimeLimit = kHookTimeLimit;
 };
 
 // The separator text of "Sep": ","-separated items, a number stands for the

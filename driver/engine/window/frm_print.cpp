@@ -170,7 +170,10 @@ void FrmPrint::unload() {
     drv_.StatDll = "Διακοπή Εκτυπώσεων ..";
     timer_.stop();
     timer1_.stop();
-    if (engine_) engine_->setTimers(false, false);
+    if (engine_) {
+        engine_->setTimers(false, false);
+        engine_->releaseDrive();
+    }
     hide();
     main_.setMenuChecked(MenuItem::StartSign, false);
     main_.setMenuChecked(MenuItem::SignOutOfOrder, false);

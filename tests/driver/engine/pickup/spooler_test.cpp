@@ -1,21 +1,31 @@
 #include "driver/engine/pickup/spooler.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "common/number_text.h"
 #include "common/process_runner.h"
+#include "common/text_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/pickup/file_ready.h"
 #include "driver/engine/pickup/spool_folder.h"
+#include "driver/greek/greek437g.h"
 #include "support/temp_dir.h"
+#include "undeletable_folder.h"
 
 namespace quon {
 namespace {
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using quon::testing::TempDir;
+using quon::testing::UndeletableFolder;
 
 constexpr const char* kSerial = "ABC12345678";
 
@@ -25,9 +35,37 @@ protected:
         drv_.SerialNumber_ = kSerial;
     }
 
+    // One pass on its own, as a caller without memory makes it.
     std::vector<std::string> pass(std::size_t pieceSize = 499'999) {
-        return Spooler({drv_, clock_, runner_, dir_.path(), pieceSize});
+        return Spooler({drv_, clock_, runner_, dir_.path(), pieceSize, nullptr, tell(), hookLimit_});
     }
+    // A pass of an engine, which remembers what it saw between passes.
+    std::vector<std::string> watchedPass(PickupMemory& memory) {
+        return Spooler({drv_, clock_, runner_, dir_.path(), 499'999, &memory, tell(), hookLimit_});
+    }
+    std::vector<std::string> watchedPass() { return watchedPass(memory_); }
+    // Passes until the sources have stayed the same for the settle time.
+    std::vector<std::string> settledPass(PickupMemory& memory) {
+        auto jobs = watchedPass(memory);
+        if (!jobs.empty()) return jobs;
+        advance(kSettleTime);
+        return watchedPass(memory);
+    }
+    std::vector<std::string> settledPass() { return settledPass(memory_); }
+
+    void advance(std::chrono::milliseconds span) {
+        LocalTime t = clock_.now();
+        long long ms = ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond + span.count();
+        t.millisecond = static_cast<int>(ms % 1000);
+        t.second = static_cast<int>(ms / 1000 % 60);
+        t.minute = static_cast<int>(ms / 60'000 % 60);
+        t.hour = static_cast<int>(ms / 3'600'000 % 24);
+        clock_.set(t);
+    }
+    std::function<void(const std::string&)> tell() {
+        return [this](const std::string& text) { told_.push_back(text); };
+    }
+
     std::vector<std::string> spooled() const { return listFiles(spoolFolder(dir_.path()), "*"); }
     std::string job(const std::string& name) const { return dir_.read("BBox/Spool/" + name); }
     std::string in(const std::string& name) const { return (dir_ / name).string(); }
@@ -36,6 +74,9 @@ protected:
     DriverState drv_;
     FixedClock clock_;
     PosixProcessRunner runner_;
+    PickupMemory memory_;
+    std::chrono::milliseconds hookLimit_ = kHookTimeLimit;
+    std::vector<std::string> told_;
 };
 
 TEST_F(SpoolerTest, SourcesInListOrderWithTheirPrinterIndex) {
@@ -100,13 +141,14 @@ TEST_F(SpoolerTest, SeparatorSplitsIntoNumberedJobs) {
     drv_.TxtSeperator_ = "12";
     dir_.write("out/day.txt", "one\fTWO\f\fthree\f");
     auto jobs = pass();
-    ASSERT_EQ(jobs.size(), 4u);
+    ASSERT_EQ(jobs.size(), 3u) << "two separators in a row: an empty piece, not spooled";
     EXPECT_EQ(jobs[0], "ABC1234567814300500" "143005123" "00001");
-    EXPECT_EQ(jobs[3].substr(28), "00004");
+    EXPECT_EQ(jobs[1].substr(28), "00002");
+    EXPECT_EQ(jobs[2].substr(28), "00004") << "the pieces after an empty one keep their numbers";
     EXPECT_EQ(job(jobs[0]), "one");
     EXPECT_EQ(job(jobs[1]), "TWO");
-    EXPECT_EQ(job(jobs[2]), "") << "two separators in a row";
-    EXPECT_EQ(job(jobs[3]), "three");
+    EXPECT_EQ(job(jobs[2]), "three");
+    EXPECT_EQ(spooled(), jobs);
     EXPECT_FALSE(fs::exists(dir_ / "out/day.txt"));
 
     // A separator and a document across piece boundaries stay whole.
@@ -148,6 +190,228 @@ TEST_F(SpoolerTest, AnInterruptedPassIsUndoneOrFinished) {
     EXPECT_EQ(job("ABC1234567814300600143006000"), "doc2");
     EXPECT_FALSE(fs::exists(dir_ / "out/inv.txt"));
     EXPECT_EQ(listFiles(dir_ / "BBox/Staging").size(), 0u);
+}
+
+TEST_F(SpoolerTest, AnUndeletableSourceIsTakenOnceWhileItStaysTheSame) {
+    dir_.write("locked/inv.txt", "one document");
+    drv_.FileIn = in("locked/inv.txt");
+    UndeletableFolder locked(dir_ / "locked");
+    if (!locked.ok()) GTEST_SKIP() << locked.why();
+
+    auto jobs = settledPass();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(job(jobs[0]), "one document");
+    EXPECT_TRUE(fs::exists(in("locked/inv.txt")));
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_NE(told_[0].find(in("locked/inv.txt")), std::string::npos) << told_[0];
+    EXPECT_NE(told_[0].find("δεν μπορεί να διαγραφεί"), std::string::npos) << told_[0];
+
+    for (int i = 0; i < 3; ++i) {
+        advance(kSettleTime);
+        EXPECT_TRUE(watchedPass().empty()) << "taken again at pass " << i;
+    }
+    PickupMemory afterRestart;
+    EXPECT_TRUE(settledPass(afterRestart).empty()) << "taken again after a restart";
+    EXPECT_EQ(spooled().size(), 1u);
+    EXPECT_EQ(told_.size(), 1u);
+
+    // Changed: a new document, taken once in its turn.
+    ASSERT_TRUE(writeFile(in("locked/inv.txt"), "another document").ok());
+    advance(100ms);
+    jobs = settledPass();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(job(jobs[0]), "another document");
+    advance(kSettleTime);
+    EXPECT_TRUE(watchedPass().empty());
+    EXPECT_EQ(spooled().size(), 2u);
+    EXPECT_TRUE(listFiles(dir_ / "BBox/Staging").empty());
+}
+
+TEST_F(SpoolerTest, AnUndeletableSourceDoesNotHideTheOthersOfItsFolder) {
+    dir_.write("locked/a.txt", "kept");
+    dir_.write("locked/b.txt", "next");
+    drv_.FileIn = in("locked/*.txt");
+    UndeletableFolder locked(dir_ / "locked");
+    if (!locked.ok()) GTEST_SKIP() << locked.why();
+    auto first = settledPass();
+    advance(kSettleTime);
+    auto second = watchedPass();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(job(first[0]), "kept");
+    EXPECT_EQ(job(second[0]), "next");
+    advance(kSettleTime);
+    EXPECT_TRUE(watchedPass().empty());
+}
+
+TEST_F(SpoolerTest, OnlyAHookNobodyElseCanChangeRuns) {
+    struct Case { const char* what; mode_t mode; uid_t owner; bool runs; };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"the driver's own", 0644, me, true},
+        {"the driver's own, executable", 0755, me, true},
+        {"writable by its group", 0664, me, false},
+        {"writable by anyone", 0646, me, false},
+        {"another user's", 0644, 65534, false},
+    };
+    drv_.FileIn = in("out/inv.txt");
+    for (const Case& c : cases) {
+        if (c.owner != me && me != 0) continue;  // only root can give a file away
+        told_.clear();
+        dir_.write("out/inv.txt", "doc");
+        const fs::path hook = dir_.write("out/inv.bat", "echo ran > \"$0.ran\"\n");
+        ASSERT_EQ(::chmod(hook.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(hook.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        EXPECT_EQ(pass().size(), 1u) << c.what << ": the document is taken either way";
+        EXPECT_EQ(fs::exists(hook.string() + ".ran"), c.runs) << c.what;
+        if (c.runs) {
+            EXPECT_TRUE(told_.empty()) << c.what;
+        } else {
+            ASSERT_EQ(told_.size(), 1u) << c.what;
+            EXPECT_NE(told_[0].find(hook.string()), std::string::npos) << told_[0];
+            EXPECT_NE(told_[0].find("δεν εκτελέστηκε"), std::string::npos) << told_[0];
+        }
+        fs::remove(hook.string() + ".ran");
+    }
+}
+
+TEST_F(SpoolerTest, AHookThatDoesNotEndIsStoppedAndReported) {
+    dir_.write("out/inv.txt", "doc");
+    dir_.write("out/inv.bat", "sleep 60\necho ended > \"$0.ended\"\n");
+    drv_.FileIn = in("out/inv.txt");
+    hookLimit_ = 200ms;
+    auto jobs = pass();
+    ASSERT_EQ(jobs.size(), 1u) << "the document is taken once its hook has been stopped";
+    EXPECT_FALSE(fs::exists(dir_ / "out/inv.bat.ended")) << "the hook ran to its end";
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_NE(told_[0].find(in("out/inv.bat")), std::string::npos) << told_[0];
+    EXPECT_NE(told_[0].find("διακόπηκε"), std::string::npos) << told_[0];
+}
+
+TEST_F(SpoolerTest, AHookIsNeverTakenAsADocument) {
+    dir_.write("drop/a.txt", "doc");
+    dir_.write("drop/x.bat", "echo ran > \"$0.ran\"\n");
+    dir_.write("drop/Y.BAT", "echo ran > \"$0.ran\"\n");
+    drv_.FileIn = in("drop/*");
+    auto jobs = pass();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(job(jobs[0]), "doc");
+    EXPECT_TRUE(pass().empty());
+    drv_.FileIn = in("drop/x.bat");
+    EXPECT_TRUE(pass().empty());
+    EXPECT_TRUE(fs::exists(dir_ / "drop/x.bat"));
+    EXPECT_FALSE(fs::exists(dir_ / "drop/x.bat.ran"));
+    EXPECT_FALSE(fs::exists(dir_ / "drop/Y.BAT.ran"));
+}
+
+TEST_F(SpoolerTest, AFileOfSeparatorsGivesOnlyItsDocuments) {
+    drv_.FileIn = in("out/day.txt");
+    drv_.TxtSeperator_ = "12";
+    dir_.write("out/day.txt", std::string(20'000, '\f') + "the one document" + std::string(3, '\f'));
+    auto jobs = pass(4096);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].substr(28), "20001");
+    EXPECT_EQ(job(jobs[0]), "the one document");
+    EXPECT_EQ(spooled(), jobs);
+    EXPECT_FALSE(fs::exists(dir_ / "out/day.txt"));
+
+    dir_.write("out/day.txt", std::string(500, '\f'));
+    EXPECT_TRUE(pass().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "out/day.txt")) << "nothing in it, and gone";
+    EXPECT_EQ(spooled().size(), 1u);
+}
+
+TEST_F(SpoolerTest, WinToDosConversionIsMadeOnceOnTheStagedCopy) {
+    // Greek small alpha with accent and alpha in Windows-1253; the first
+    // becomes 0xE1 in DOS Greek, which a second conversion would change again.
+    const std::string source = "\xDC\xE1 \xE1\xDC";
+    dir_.write("out/inv.txt", source);
+    drv_.FileIn = in("out/inv.txt");
+    drv_.Cnv2437_ = true;
+    // A pass cut short after reading: nothing can be staged.
+    dir_.write("BBox/Staging", "not a folder");
+    EXPECT_TRUE(pass().empty());
+    EXPECT_EQ(dir_.read("out/inv.txt"), source) << "the source is never rewritten";
+    fs::remove(dir_ / "BBox/Staging");
+
+    auto jobs = pass();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(job(jobs[0]), winToDosGreek(source));
+    EXPECT_NE(winToDosGreek(winToDosGreek(source)), winToDosGreek(source));
+}
+
+TEST_F(SpoolerTest, NoNewJobGetsACodeOfACopy) {
+    struct Case { int hour, minute, second; const char* code; };
+    const Case cases[] = {
+        {0, 0, 0, "000010"}, {0, 0, 1, "000010"}, {0, 0, 5, "000010"}, {0, 0, 9, "000010"},
+        {0, 0, 10, "000010"}, {0, 0, 11, "000011"}, {0, 1, 0, "000100"}, {14, 30, 5, "143005"},
+    };
+    drv_.FileIn = in("out/inv.txt");
+    for (const std::string sep : {"", "12"}) {
+        drv_.TxtSeperator_ = sep;
+        for (const Case& c : cases) {
+            clock_.set({2026, 12, 13, c.hour, c.minute, c.second, 250});
+            dir_.write("out/inv.txt", "doc");
+            auto jobs = pass();
+            ASSERT_EQ(jobs.size(), 1u);
+            const JobName name = JobName::parse(jobs[0]);
+            EXPECT_EQ(name.jobCode, c.code) << jobs[0];
+            EXPECT_FALSE(name.isSpecial()) << jobs[0];
+            EXPECT_EQ(jobs[0].substr(19, 9), LocalTimeStamp(clock_.now())) << "the time stamp stays the real time";
+            fs::remove(spoolFolder(dir_.path()) / jobs[0]);
+        }
+    }
+    // Jobs of the first seconds keep their order.
+    const std::vector<std::string> names = {makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 3, 0}), 0, "000003000"),
+                                            makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 9, 0}), 0, "000009000"),
+                                            makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 10, 0}), 0, "000010000"),
+                                            makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 11, 0}), 0, "000011000")};
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+TEST_F(SpoolerTest, AWriterThatAppendsInSeveralOpensGivesOneDocument) {
+    drv_.FileIn = in("out/inv.txt");
+    fs::create_directories(dir_ / "out");
+    std::string expected;
+    for (int i = 1; i <= 5; ++i) {
+        // Each append is its own process: open, write, close.
+        ASSERT_EQ(runner_.runAndWait("/bin/sh", {"-c", "printf 'line %s\\r\\n' \"$1\" >> \"$0\"", in("out/inv.txt"),
+                                                 std::to_string(i)}),
+                  0);
+        expected += "line " + std::to_string(i) + "\r\n";
+        EXPECT_TRUE(watchedPass().empty()) << "taken after append " << i;
+        advance(400ms);
+        EXPECT_TRUE(watchedPass().empty()) << "taken after append " << i;
+    }
+    advance(kSettleTime);
+    auto jobs = watchedPass();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(job(jobs[0]), expected);
+}
+
+TEST_F(SpoolerTest, AFileHeldOpenIsNotTakenHoweverLongItRestsAndFilesOfAFolderSettleTogether) {
+    drv_.FileIn = in("out/*.txt");
+    fs::create_directories(dir_ / "out");
+    EXPECT_TRUE(watchedPass().empty());  // the folder is watched from now on
+    // Opened for writing and left open: still being written.
+    int writer = ::open(in("out/a.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "half", 4), 4);
+    dir_.write("out/b.txt", "whole");
+    dir_.write("out/c.txt", "whole too");
+    EXPECT_TRUE(watchedPass().empty());
+    advance(kSettleTime * 5);
+    EXPECT_TRUE(watchedPass().empty()) << "a.txt is open; it is the first file of the folder";
+    ::close(writer);
+    drv_.FileIn = in("out/b.txt") + ";" + in("out/c.txt");
+    EXPECT_EQ(watchedPass().size(), 1u) << "b.txt settled meanwhile";
+    EXPECT_EQ(watchedPass().size(), 1u) << "c.txt too";
+    drv_.FileIn = in("out/*.txt");
+    EXPECT_TRUE(watchedPass().empty()) << "a.txt was closed just now: it settles first";
+    advance(kSettleTime);
+    auto jobs = watchedPass();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(job(jobs[0]), "half");
 }
 
 TEST(JobName, FieldsAndKinds) {
