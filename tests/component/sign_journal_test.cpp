@@ -15,7 +15,7 @@ TEST(SignJournal, AnEntryLastsUntilClearedAndKeepsEveryByte) {
     EXPECT_FALSE(journal.pending("com1")->has_value());
     JournalEntry entry{"id1", std::string(40, 'A'), 41, "ABC12345678", {}, std::string("a\r\n\r\n\0\xFF", 7)};
     entry.record.sDocumentType = "173";
-    entry.record.sumDocument = 12.4;
+    entry.record.sumDocument = 1240;
     ASSERT_TRUE(journal.open("COM1", entry));
 
     SignJournal reopened(dir / "Journal");  // as after a restart
@@ -27,7 +27,7 @@ TEST(SignJournal, AnEntryLastsUntilClearedAndKeepsEveryByte) {
     EXPECT_EQ(back.serial, "ABC12345678");
     EXPECT_EQ(back.document, entry.document);
     EXPECT_EQ(back.record.sDocumentType, "173");
-    EXPECT_DOUBLE_EQ(back.record.sumDocument, 12.4);
+    EXPECT_EQ(back.record.sumDocument, 1240);
     EXPECT_FALSE(reopened.pending("com2")->has_value()) << "one entry per port";
 
     ASSERT_TRUE(reopened.clear("com1"));
