@@ -53,6 +53,12 @@ std::string filesNotWrittenText(const std::string& why) {
     return ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + why);
 }
 
+// The same for a document the device did sign: its caller must not send it
+// to be signed again.
+std::string filesNotWrittenText(const std::string& why, const SignatureLine& line) {
+    return filesNotWrittenText(why) + ansi(". Το παραστατικό υπογράφηκε: ") + line.text();
+}
+
 // A code for a document that was never sent: whatever went wrong around it,
 // it is tried again, never dropped (the engine drops at -9 and below).
 std::int16_t retryable(std::int16_t code) { return code <= -9 ? kJournalFailed : code; }
@@ -136,7 +142,7 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
     std::int16_t code = 0;
     auto fate = fateOf(context, job.port, entry, code);
     if (!fate) return failure(retryable(code), fate.error());
-    std::optional<SignResult> answer;
+    std::optional<SignResult> answer;  // for this very document, signed earlier
     if (fate->has_value()) {
         const Recovered& found = **fate;
         auto line = parseSignatureLine(found.signature);
@@ -146,9 +152,10 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
                 // Neither written nor waiting apart: the entry stays open,
                 // and this document waits behind it.
                 if (!waiting) return failure(kJournalFailed, filesNotWrittenText(kept.error()));
-                if (sameDocument) {
-                    answer = failure(kFilesNotWritten, filesNotWrittenText(kept.error()));
-                } else if (!job.suppress) {
+                // This very document: the entry stays open, so that sent
+                // once more it still gets this signature, never a second one.
+                if (sameDocument) return failure(kFilesNotWritten, filesNotWrittenText(kept.error(), *line));
+                if (!job.suppress) {
                     context.prompter.message({"Τα αρχεία ΕΑΦΔΣΣ του παραστατικού με ΠΑΗΨΣ\r\n" + line->text() +
                                                   "\r\nδεν γράφτηκαν: " + kept.error() +
                                                   "\r\nΘα γραφτούν μόλις ο φάκελος τα δεχθεί.",
@@ -156,7 +163,7 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
                 }
             }
         }
-        if (!answer && sameDocument && line) answer = SignResult{0, line->text(), printedQrText(found.qr, job.qrServer)};
+        if (sameDocument && line) answer = SignResult{0, line->text(), printedQrText(found.qr, job.qrServer)};
     }
     if (auto cleared = context.journal.clear(job.port); !cleared) return failure(kJournalFailed, ansi(cleared.error()));
     return answer;
@@ -256,13 +263,12 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
     }
     long long zNumber = parseWholeNumber(reply.field(6)).value_or(0);
     if (job.keepFiles) {
+        // The entry stays open: the same document sent again gets this
+        // signature, not a second one. The files wait apart, so that another
+        // document is not held up by them.
         bool waiting = false;
-        if (Status kept = keepOrWait(context, request.document(), *line, zNumber, job.record, waiting); !kept) {
-            // Waiting apart, the files no longer need the entry; otherwise it
-            // stays open and the next signing on this port writes them.
-            if (waiting) (void)context.journal.clear(job.port);
-            return failure(kFilesNotWritten, filesNotWrittenText(kept.error()));
-        }
+        if (Status kept = keepOrWait(context, request.document(), *line, zNumber, job.record, waiting); !kept)
+            return failure(kFilesNotWritten, filesNotWrittenText(kept.error(), *line));
     }
     if (auto cleared = context.journal.clear(job.port); !cleared)
         return failure(kJournalFailed, ansi(cleared.error()));

@@ -95,6 +95,28 @@ TEST_F(UnwrittenFiles, ADocumentWhoseFolderIsBlockedIsSignedWithItsOwnAnswerAndI
     }
 }
 
+// Told -13, a caller may send the same document again: it gets the one
+// signature it already has, never a second.
+TEST_F(UnwrittenFiles, ADocumentSentAgainAfterItsFilesFailedIsNotSignedTwice) {
+    blockFolder();
+    const fs::path document = docs.write("again.txt", "SENT TWICE\r\n");
+    Signed first = signFile(*box, "com1", document);
+    ASSERT_EQ(first.err, -13);
+    EXPECT_EQ(totalCounter(*box, "com1"), 1);
+    Signed second = signFile(*box, "com1", document);
+    EXPECT_EQ(second.err, -13) << "its files still cannot be written";
+    EXPECT_EQ(second.signature, first.signature) << "the text names the signature it has";
+    EXPECT_EQ(totalCounter(*box, "com1"), 1);
+
+    unblockFolder();
+    Signed third = signFile(*box, "com1", document);
+    ASSERT_EQ(third.err, 0) << win1253ToUtf8(third.signature);
+    EXPECT_EQ(totalCounter(*box, "com1"), 1);
+    EXPECT_NE(first.signature.find(third.signature), std::string::npos) << win1253ToUtf8(first.signature);
+    EXPECT_TRUE(verified(aFileOf(1)));
+    EXPECT_EQ(waiting(), 0u);
+}
+
 TEST_F(UnwrittenFiles, FilesThatStillCannotBeWrittenNeverFailTheNextDocument) {
     blockFolder();
     ASSERT_EQ(sign("SECOND\r\n").err, -13);
