@@ -98,12 +98,16 @@ Status appendFile(const fs::path& path, std::string_view bytes) {
     return writeWithFlags(path, bytes, O_APPEND);
 }
 
-Status replaceFile(const fs::path& path, std::string_view bytes) {
+Status replaceFile(const fs::path& path, std::string_view bytes) { return replaceFile(path, {bytes}); }
+
+Status replaceFile(const fs::path& path, std::initializer_list<std::string_view> pieces) {
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Status::failure(describe(temp, errno));
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = true;
+    for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);
+    ok = ok && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ Status appendFile(const std::filesystem::path& path, std::string_view bytes);
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
 // over `path`: a reader sees the old file or the new one, never half of one.
 Status replaceFile(const std::filesystem::path& path, std::string_view bytes);
+// The same with the bytes in pieces (a header and a large body), never joined in memory.
+Status replaceFile(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
 
 // Reads a file in pieces of at most `pieceSize` bytes.
 class PieceReader {

@@ -49,6 +49,16 @@ std::string names(const std::vector<std::string>& list) {
     return text;
 }
 
+// Signed documents whose files the folder has not taken yet (sign_journal.h);
+// false when there are some.
+bool reportWaitingFiles(ComponentContext& context, Report& report) {
+    std::vector<std::string> waiting;
+    for (const auto& file : context.journal.unwritten()) waiting.push_back(file.stem().string());
+    if (waiting.empty()) return true;
+    report.add("Αρχεία υπογραφών σε αναμονή εγγραφής (ο φάκελος δεν τα δέχθηκε): " + names(waiting));
+    return false;
+}
+
 CheckResult failed(Report& report, const DeviceFailure& failure) {
     report.add("Λάθος " + std::to_string(failure.code) + ": " + win1253ToUtf8(failure.text));
     return CheckResult{failure.code, report.text()};
@@ -155,6 +165,7 @@ CheckResult checkBoxSystem(ComponentContext& context, const std::string& port, c
         }
         if (!checkZ(context, port, *status, z, report, allGood, failure)) return failed(report, failure);
     }
+    if (!reportWaitingFiles(context, report)) allGood = false;
     report.add(allGood ? "Τα αρχεία υπογραφών συμφωνούν με την ΕΑΦΔΣΣ"
                        : "Τα αρχεία υπογραφών δεν συμφωνούν με την ΕΑΦΔΣΣ");
     return CheckResult{allGood ? std::int16_t{0} : kFilesDisagree, report.text()};
@@ -188,6 +199,7 @@ CheckResult rewriteSignatureFiles(ComponentContext& context, const std::string& 
         }
     }
     report.add("ΕΑΦΔΣΣ " + status->serial + ": γράφτηκαν " + std::to_string(written) + " αρχεία 'Z'");
+    (void)reportWaitingFiles(context, report);
     if (missing.empty())
         report.add("Τα αρχεία όλων των παραστατικών υπάρχουν");
     else

@@ -8,6 +8,14 @@
 // The type is free text; the other ten fields are amounts with "." or "," as
 // the decimal point. The last such line of the document counts, so a data line
 // at the foot of the document wins over any look-alike in its body.
+//
+// Amounts are read as decimals into whole cents, never through a binary
+// fraction. The record keeps two decimals: an amount written with more is
+// rounded to the cent, a tie to the even cent ("0.125" is 0.12, "0.135" is
+// 0.14). The document is signed whatever its data line says, so refusing the
+// line would leave its record empty (or take an earlier look-alike line);
+// rounding moves it by half a cent at most, and rounding ties to even adds
+// no bias to the day's sums built from these records.
 
 #include <optional>
 #include <string>
@@ -18,6 +26,13 @@
 namespace quon::component {
 
 inline constexpr int kERecordFieldCount = 11;
+
+// An amount as the data line writes it, in cents; nothing when the text is
+// not an amount or does not fit.
+std::optional<Cents> parseAmount(std::string_view text);
+// Cents as the record writes them: "-" for a negative amount, the whole
+// units, "." and two decimals ("12.40", "-0.05", "0.00").
+std::string amountText(Cents amount);
 
 // The data line of the document parsed into `record`; the 0-based number of
 // that line, or -1 when the text holds none (or the delimiter is empty).

@@ -32,14 +32,13 @@ std::array<char, 96> makeTable() {
 
 }  // namespace
 
-std::string elotToWin1253(std::string_view bytes) {
+std::string elotToWin1253(std::string bytes) {
     static const std::array<char, 96> table = makeTable();
-    std::string out(bytes);
-    for (char& c : out) {
+    for (char& c : bytes) {
         auto b = static_cast<unsigned char>(c);
         if (b >= 0xA0) c = table[b - 0xA0];
     }
-    return out;
+    return bytes;
 }
 
 }  // namespace quon::component

@@ -9,6 +9,7 @@
 
 namespace quon::component {
 
-std::string elotToWin1253(std::string_view bytes);
+// Converted in place: a document may be hundreds of megabytes.
+std::string elotToWin1253(std::string bytes);
 
 }  // namespace quon::component

@@ -1,7 +1,7 @@
 #include "component/record_views.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <limits>
 #include <map>
 
 #include "common/codec.h"
@@ -13,10 +13,11 @@
 namespace quon::component {
 namespace {
 
-std::string money(double value) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
+// A sum that would pass the largest amount stays there: shown, not wrapped round.
+Cents addSaturating(Cents sum, Cents amount) {
+    Cents result = 0;
+    if (!__builtin_add_overflow(sum, amount, &result)) return result;
+    return amount < 0 ? std::numeric_limits<Cents>::min() : std::numeric_limits<Cents>::max();
 }
 
 std::string dateText(const std::string& yymmdd) {
@@ -31,7 +32,7 @@ std::string timeText(const std::string& hhmm) { return hhmm.size() < 4 ? hhmm : 
 std::string documentTypesText(const ComponentFolder& folder) {
     struct Tally {
         long count = 0;
-        double sum = 0;
+        Cents sum = 0;
     };
     std::map<std::string, Tally> types;
     auto signatureFolder = folder.signatureFolder();
@@ -40,13 +41,13 @@ std::string documentTypesText(const ComponentFolder& folder) {
         if (!line) continue;
         Tally& t = types[line->record.sDocumentType];
         ++t.count;
-        t.sum += line->record.sumDocument;
+        t.sum = addSaturating(t.sum, line->record.sumDocument);
     }
     if (types.empty()) return "Δεν βρέθηκαν εγγραφές παραστατικών.";
     std::string text = "Τύπος  |  Πλήθος  |  Σύνολο\n";
     for (const auto& [type, tally] : types)
         text += (type.empty() ? "(χωρίς τύπο)" : win1253ToUtf8(type)) + "  |  " + std::to_string(tally.count) +
-                "  |  " + money(tally.sum) + "\n";
+                "  |  " + amountText(tally.sum) + "\n";
     return text;
 }
 
@@ -63,7 +64,7 @@ std::string documentRecordsText(const ComponentFolder& folder, const std::string
         }
         rows.push_back("Z " + fourDigits(parts->zNumber) + "  " + line->dayCounter + "/" + line->totalCounter + "  " +
                        dateText(line->dateTime.substr(0, 6)) + " " + timeText(line->dateTime.substr(6)) + "  " +
-                       win1253ToUtf8(line->record.sDocumentType) + "  " + money(line->record.sumDocument));
+                       win1253ToUtf8(line->record.sDocumentType) + "  " + amountText(line->record.sumDocument));
     }
     if (rows.empty()) return "ΕΑΦΔΣΣ " + serial + ": δεν βρέθηκαν εγγραφές παραστατικών.";
     std::string text = "ΕΑΦΔΣΣ " + serial + ": " + std::to_string(rows.size()) + " εγγραφές\n";

@@ -6,10 +6,17 @@
 // lost (timeout, dropped link, the program killed): the device's last
 // signature then tells whether that document was signed, and its files can
 // be written from the copy kept here.
+//
+// A signed document whose signature files the folder would not take (full,
+// missing) leaves the signing journal for a file of its own, kept until its
+// files are written: the next document gets its own entry and its own
+// answer, and an earlier document's files never fail a later one.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/device/ibox.h"
 #include "common/result.h"
@@ -23,6 +30,14 @@ struct JournalEntry {
     std::string serial;          // the device that was asked
     ERecord record;              // the economic data to write beside it
     std::string document;        // the bytes sent for signing
+};
+
+// A signed document whose files still wait to be written.
+struct UnwrittenFiles {
+    std::string signature;  // the 77-character signature line
+    long long zNumber = 0;  // the Z that closes its day
+    ERecord record;
+    std::string document;   // the bytes as signed
 };
 
 class SignJournal {
@@ -51,6 +66,16 @@ public:
     // Moves a damaged entry out of the way (kept beside, as ".damaged"), so
     // that one bad file does not stop all signing.
     Status setAside(const std::string& port);
+
+    // A signed document whose files could not be written; durable when this
+    // returns success. One file per signature, named by the device's serial
+    // number and total counter.
+    Status keepUnwritten(const std::string& signature, long long zNumber, const ERecord& record,
+                         std::string_view document);
+    // The documents waiting for their files, oldest signature first.
+    std::vector<std::filesystem::path> unwritten() const;
+    Result<UnwrittenFiles> readUnwritten(const std::filesystem::path& file) const;
+    Status clearUnwritten(const std::filesystem::path& file);
 
     // The Z being closed on a port, journaled the same way: a Z whose answer
     // was lost must not close a second day when it is asked for again.

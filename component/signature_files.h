@@ -30,7 +30,7 @@ std::string zFileName(const std::string& serial, const std::string& dateYYMMDD, 
                       long long zNumber);
 
 struct SignedDocument {
-    std::string document;  // the bytes as signed
+    std::string_view document;  // the bytes as signed
     SignatureLine signature;
     long long zNumber = 0;
     ERecord record;

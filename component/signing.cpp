@@ -8,6 +8,7 @@
 #include "common/sha1.h"
 #include "component/component_codes.h"
 #include "component/signature_files.h"
+#include "link/frame.h"
 #include "link/link_client.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,15 @@ namespace {
 // when other signings came after it (another program on the same device).
 constexpr long long kRecoveryScan = 100;
 
+// The longest signing ID the device takes, and what goes before the document
+// in a signing request: "D/" + ID + "/" ("d//" for a test signing).
+constexpr std::size_t kMaxSigningIdLength = 32;
+constexpr std::size_t kSignRequestHeaderMax = 2 + kMaxSigningIdLength + 1;
+static_assert(kMaxDocumentBytes + kSignRequestHeaderMax <= link::kMaxPayload,
+              "the largest document goes to the device in one request of its link");
+
+constexpr const char* kTitle = "ΕΑΦΔΣΣ";
+
 std::string newSigningId() {
     std::random_device random;
     static const char* hex = "0123456789abcdef";
@@ -29,7 +39,7 @@ std::string newSigningId() {
 
 // What the device takes as a signing's ID.
 bool usableId(const std::string& id) {
-    if (id.empty() || id.size() > 32) return false;
+    if (id.empty() || id.size() > kMaxSigningIdLength) return false;
     for (char c : id)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
     return true;
@@ -38,6 +48,33 @@ bool usableId(const std::string& id) {
 SignResult failure(std::int16_t code, std::string text) { return SignResult{code, std::move(text), ""}; }
 
 std::string ansi(std::string_view utf8) { return utf8ToWin1253(utf8); }
+
+std::string filesNotWrittenText(const std::string& why) {
+    return ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + why);
+}
+
+// The same for a document the device did sign: its caller must not send it
+// to be signed again.
+std::string filesNotWrittenText(const std::string& why, const SignatureLine& line) {
+    return filesNotWrittenText(why) + ansi(". Το παραστατικό υπογράφηκε: ") + line.text();
+}
+
+// A code for a document that was never sent: whatever went wrong around it,
+// it is tried again, never dropped (the engine drops at -9 and below).
+std::int16_t retryable(std::int16_t code) { return code <= -9 ? kJournalFailed : code; }
+
+// A request that owns the document from here on: the document's one copy in
+// this process besides the link's own (a document may be hundreds of MB).
+struct SigningRequest {
+    SigningRequest(std::string header, std::string& document) : text(std::move(header)), headerLength(text.size()) {
+        text.reserve(headerLength + document.size());
+        text += document;
+        std::string().swap(document);
+    }
+    std::string_view document() const { return std::string_view(text).substr(headerLength); }
+    std::string text;
+    std::size_t headerLength;
+};
 
 // A signature the device gave for the journaled document.
 struct Recovered {
@@ -70,7 +107,7 @@ Result<std::optional<Recovered>> fateOf(ComponentContext& context, const std::st
 }
 
 // The files of a signed document, unless they are already there.
-Status keepFiles(ComponentContext& context, const std::string& document, const SignatureLine& line, long long zNumber,
+Status keepFiles(ComponentContext& context, std::string_view document, const SignatureLine& line, long long zNumber,
                  const ERecord& record, bool test) {
     fs::path folder = test ? context.folder.testSignatureFolder() : context.folder.signatureFolder();
     std::error_code ec;
@@ -78,8 +115,21 @@ Status keepFiles(ComponentContext& context, const std::string& document, const S
     return writeDocumentFiles(folder, SignedDocument{document, line, zNumber, record});
 }
 
+// The files of a signed document; when the folder does not take them, the
+// document waits with its signature in the journal until it does. On a
+// failure `waiting` tells whether it waits.
+Status keepOrWait(ComponentContext& context, std::string_view document, const SignatureLine& line, long long zNumber,
+                  const ERecord& record, bool& waiting) {
+    waiting = false;
+    Status kept = keepFiles(context, document, line, zNumber, record, false);
+    if (!kept) waiting = context.journal.keepUnwritten(line.text(), zNumber, record, document).ok();
+    return kept;
+}
+
 // Settles a signing whose answer never came. Returns a result when the job
-// is answered by it (the same document), nothing to go on signing.
+// is answered by it (the same document), nothing to go on signing. Nothing
+// of another document ever becomes this one's answer: this one was not sent,
+// so whatever stops it here leaves it to be tried again.
 std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJob& job, const std::string& digest) {
     auto pending = context.journal.pending(job.port);
     if (!pending) {
@@ -88,24 +138,35 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
     }
     if (!pending->has_value()) return std::nullopt;
     const JournalEntry& entry = **pending;
+    const bool sameDocument = entry.documentDigest == digest;
     std::int16_t code = 0;
     auto fate = fateOf(context, job.port, entry, code);
-    if (!fate) return failure(code, fate.error());
+    if (!fate) return failure(retryable(code), fate.error());
+    std::optional<SignResult> answer;  // for this very document, signed earlier
     if (fate->has_value()) {
         const Recovered& found = **fate;
         auto line = parseSignatureLine(found.signature);
         if (line && signatureMatches(entry.document, *line) && job.keepFiles) {
-            if (auto kept = keepFiles(context, entry.document, *line, found.zNumber, entry.record, false); !kept)
-                return failure(kFilesNotWritten, ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + kept.error()));
+            bool waiting = false;
+            if (Status kept = keepOrWait(context, entry.document, *line, found.zNumber, entry.record, waiting); !kept) {
+                // Neither written nor waiting apart: the entry stays open,
+                // and this document waits behind it.
+                if (!waiting) return failure(kJournalFailed, filesNotWrittenText(kept.error()));
+                // This very document: the entry stays open, so that sent
+                // once more it still gets this signature, never a second one.
+                if (sameDocument) return failure(kFilesNotWritten, filesNotWrittenText(kept.error(), *line));
+                if (!job.suppress) {
+                    context.prompter.message({"Τα αρχεία ΕΑΦΔΣΣ του παραστατικού με ΠΑΗΨΣ\r\n" + line->text() +
+                                                  "\r\nδεν γράφτηκαν: " + kept.error() +
+                                                  "\r\nΘα γραφτούν μόλις ο φάκελος τα δεχθεί.",
+                                              MsgIcon::Warning, kTitle});
+                }
+            }
         }
-        if (entry.documentDigest == digest && line) {
-            if (auto cleared = context.journal.clear(job.port); !cleared)
-                return failure(kJournalFailed, ansi(cleared.error()));
-            return SignResult{0, line->text(), printedQrText(found.qr, job.qrServer)};
-        }
+        if (sameDocument && line) answer = SignResult{0, line->text(), printedQrText(found.qr, job.qrServer)};
     }
     if (auto cleared = context.journal.clear(job.port); !cleared) return failure(kJournalFailed, ansi(cleared.error()));
-    return std::nullopt;
+    return answer;
 }
 
 }  // namespace
@@ -128,8 +189,21 @@ std::string printedQrText(const std::string& deviceQr, const std::string& qrServ
     return server + joiner + "s=" + parts[0] + "&t=" + parts[1] + "&c=" + parts[2] + "&d=" + parts[3] + "&h=" + parts[4];
 }
 
+std::size_t writeUnwrittenFiles(ComponentContext& context) {
+    std::size_t left = 0;
+    for (const fs::path& file : context.journal.unwritten()) {
+        auto files = context.journal.readUnwritten(file);
+        auto line = files ? parseSignatureLine(files->signature) : std::nullopt;
+        if (!line || !keepFiles(context, files->document, *line, files->zNumber, files->record, false) ||
+            !context.journal.clearUnwritten(file))
+            ++left;
+    }
+    return left;
+}
+
 Status keepFilesOfLostSigning(ComponentContext& context, const std::string& port) {
     SignJournal::PortLock lock(context.journal, port);
+    (void)writeUnwrittenFiles(context);
     auto pending = context.journal.pending(port);
     if (!pending) return Status::failure(pending.error());
     if (!pending->has_value()) return success();
@@ -144,23 +218,25 @@ Status keepFilesOfLostSigning(ComponentContext& context, const std::string& port
     return keepFiles(context, entry.document, *line, found.zNumber, entry.record, false);
 }
 
-SignResult signDocument(ComponentContext& context, const SignJob& job) {
+SignResult signDocument(ComponentContext& context, SignJob job) {
     std::string digest = sha1Hex(job.document);
     SignJournal::PortLock lock(context.journal, job.port);
 
     if (job.test) {
-        DeviceReply reply = context.links.request(job.port, "d//" + job.document);
+        SigningRequest request("d//", job.document);
+        DeviceReply reply = context.links.request(job.port, request.text);
         if (!reply.ok()) return failure(reply.code, reply.text);
         auto line = parseSignatureLine(reply.field(3));
-        if (!line || !signatureMatches(job.document, *line))
+        if (!line || !signatureMatches(request.document(), *line))
             return failure(kSignatureInvalid, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
         if (job.keepFiles) {
-            if (auto kept = keepFiles(context, job.document, *line, 0, job.record, true); !kept)
-                return failure(kFilesNotWritten, ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + kept.error()));
+            if (auto kept = keepFiles(context, request.document(), *line, 0, job.record, true); !kept)
+                return failure(kFilesNotWritten, filesNotWrittenText(kept.error()));
         }
         return SignResult{0, line->text(), printedQrText(reply.field(4), job.qrServer)};
     }
 
+    (void)writeUnwrittenFiles(context);
     if (auto settled = settleOpenEntry(context, job, digest)) return *settled;
 
     DeviceReply status = context.links.request(job.port, "a/");
@@ -169,27 +245,30 @@ SignResult signDocument(ComponentContext& context, const SignJob& job) {
     if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ"));
 
     JournalEntry entry{usableId(job.id) ? job.id : newSigningId(), digest, *totalBefore, status.field(3), job.record,
-                       job.document};
+                       std::move(job.document)};
     if (auto opened = context.journal.open(job.port, entry); !opened)
         return failure(kJournalFailed, ansi("Αδύνατη η καταγραφή της υπογραφής: " + opened.error()));
 
-    DeviceReply reply = context.links.request(job.port, "D/" + entry.id + "/" + job.document);
+    SigningRequest request("D/" + entry.id + "/", entry.document);
+    DeviceReply reply = context.links.request(job.port, request.text);
     if (fateUnknown(reply.code)) return failure(reply.code, reply.text);  // the journal settles it next time
     if (!reply.ok()) {
         (void)context.journal.clear(job.port);  // refused: nothing was signed
         return failure(reply.code, reply.text);
     }
     auto line = parseSignatureLine(reply.field(3));
-    if (!line || !signatureMatches(job.document, *line) || line->serial != entry.serial) {
+    if (!line || !signatureMatches(request.document(), *line) || line->serial != entry.serial) {
         (void)context.journal.clear(job.port);
         return failure(kSignatureInvalid, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
     }
     long long zNumber = parseWholeNumber(reply.field(6)).value_or(0);
     if (job.keepFiles) {
-        // The entry stays open: the next signing on this port writes the
-        // files from it once the folder can take them.
-        if (auto kept = keepFiles(context, job.document, *line, zNumber, job.record, false); !kept)
-            return failure(kFilesNotWritten, ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + kept.error()));
+        // The entry stays open: the same document sent again gets this
+        // signature, not a second one. The files wait apart, so that another
+        // document is not held up by them.
+        bool waiting = false;
+        if (Status kept = keepOrWait(context, request.document(), *line, zNumber, job.record, waiting); !kept)
+            return failure(kFilesNotWritten, filesNotWrittenText(kept.error(), *line));
     }
     if (auto cleared = context.journal.clear(job.port); !cleared)
         return failure(kJournalFailed, ansi(cleared.error()));

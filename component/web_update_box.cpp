@@ -9,6 +9,7 @@
 #include "common/wildcard.h"
 #include "component/box_check.h"
 #include "component/component_codes.h"
+#include "component/document_file.h"
 #include "component/e_record.h"
 #include "component/elot.h"
 #include "component/key_store.h"
@@ -123,34 +124,46 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
     eRecord_.reset();
     const std::string id = std::exchange(nextSigningId_, {});
 
-    fs::path file = resolveRelative(documentPath);
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
-        err = kDocumentMissing;
-        signature = utf8ToWin1253("Δεν βρέθηκε το παραστατικό " + documentPath);
-        showError(suppress, err, signature);
-        return;
-    }
-    auto bytes = readFile(file);
-    if (!bytes) {
-        err = kDocumentUnreadable;
-        signature = utf8ToWin1253("Αδύνατη η ανάγνωση του παραστατικού: " + bytes.error());
+    // The size and the kind of file are checked before anything is read.
+    DocumentFile document = readDocumentFile(resolveRelative(documentPath), kMaxDocumentBytes);
+    if (document.fault != DocumentFault::None) {
+        switch (document.fault) {
+            case DocumentFault::Missing:
+                err = kDocumentMissing;
+                signature = utf8ToWin1253("Δεν βρέθηκε το παραστατικό " + documentPath);
+                break;
+            case DocumentFault::NotAFile:
+                err = kDocumentMissing;
+                signature = utf8ToWin1253("Το " + documentPath + " δεν είναι αρχείο παραστατικού (" + document.why + ")");
+                break;
+            case DocumentFault::TooLarge:
+                err = kDocumentTooLarge;
+                signature = utf8ToWin1253("Το παραστατικό " + documentPath + " είναι πολύ μεγάλο για υπογραφή: " +
+                                          std::to_string(document.size) + " bytes, η ΕΑΦΔΣΣ δέχεται έως " +
+                                          std::to_string(kMaxDocumentBytes) + " bytes");
+                break;
+            default:
+                err = kDocumentUnreadable;
+                signature = utf8ToWin1253("Αδύνατη η ανάγνωση του παραστατικού " + documentPath + ": " + document.why);
+                break;
+        }
         showError(suppress, err, signature);
         return;
     }
     SignJob job;
     job.port = port;
-    job.document = kind == SignKind::Elot ? elotToWin1253(*bytes) : std::move(*bytes);
+    job.document = kind == SignKind::Elot ? elotToWin1253(std::move(document.bytes)) : std::move(document.bytes);
     job.test = kind == SignKind::Test;
     job.keepFiles = createTaxFiles_;
     job.qrServer = qrServer_;
     job.id = id;
+    job.suppress = suppress;
     if (given) {
         job.record = *given;
     } else {
         parseERecord(job.document, delimiter_, job.record);  // a document without a data line keeps an empty record
     }
-    SignResult result = signDocument(context_, job);
+    SignResult result = signDocument(context_, std::move(job));
     err = result.code;
     signature = result.reply;
     qrData = result.qrData;

@@ -15,12 +15,17 @@ namespace quon {
 
 class IPrompter;
 
+// An amount of money in cents (hundredths of a euro). Tax records carry
+// exact decimals: a binary fraction cannot hold 0.10, and a double loses
+// cents on large amounts.
+using Cents = std::int64_t;
+
 // The electronic record of a document: its type and amounts.
 struct ERecord {
     std::string sDocumentType;
-    double netVatA = 0, netVatb = 0, netVatc = 0, netVatd = 0, netVate = 0;
-    double sumVatA = 0, sumVatb = 0, sumVatc = 0, sumVatd = 0;
-    double sumDocument = 0;
+    Cents netVatA = 0, netVatb = 0, netVatc = 0, netVatd = 0, netVate = 0;
+    Cents sumVatA = 0, sumVatb = 0, sumVatc = 0, sumVatd = 0;
+    Cents sumDocument = 0;
 };
 
 class IBox {
@@ -100,7 +105,7 @@ public:
 // The library's one exported symbol: makes a component that shows its own
 // messages through `host` (which outlives it). It returns nothing when the
 // host speaks another interface version.
-inline constexpr int kBoxInterfaceVersion = 2;
+inline constexpr int kBoxInterfaceVersion = 3;
 
 // The largest document the component signs: the device takes a document in
 // one request of its link. Callers check a document's size against it before

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "common/number_text.h"
 #include "common/text_file.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/startup/command_line.h"
@@ -22,6 +23,30 @@ constexpr const char* kReprintStatus = "Επανεκτύπωση Παραστα�
 void replaceOrFail(const fs::path& path, const std::string& content) {
     if (Status written = replaceFile(path, content); !written)
         throw CommandFailure(failure::kFileError, written.error());
+}
+
+// What a file that is not a document is, in the words of the texts.
+std::string kindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return "φάκελος";
+        case fs::file_type::fifo: return "FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block: return "συσκευή";
+        case fs::file_type::socket: return "socket";
+        default: return "ειδικό αρχείο";
+    }
+}
+
+// Only a regular file is a document: anything else is refused before it is
+// touched (a FIFO would keep the driver waiting for a writer forever). A
+// missing document goes on: the device component answers it in the result
+// file.
+void checkIsDocument(const fs::path& document) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(document, ec);  // follows a link, opens nothing
+    if (!fs::exists(status) || fs::is_regular_file(status)) return;
+    throw CommandFailure(failure::kNotADocument, "Το " + document.string() + " δεν είναι αρχείο παραστατικού (" +
+                                                     kindOf(status.type()) + "). Δεν υπογράφηκε τίποτα.");
 }
 
 // The copy a caller reads under the operation's own name.
@@ -116,15 +141,35 @@ void CommandRun::document() {
     }
 
     const fs::path written = commandResultPath(d_.currentFolder, doc.resultFilename);
+    const fs::path outFile = d_.currentFolder / doc.outFile;
     opFileName_ = doc.outFile;
-    answerFiles_ = {written, d_.currentFolder / doc.outFile};
+    answerFiles_ = {written, outFile};
     if (doc.path.empty()) throw CommandFailure(failure::kMissingItem, "Δεν δόθηκε αρχείο παραστατικού");
+    const fs::path document = fs::path(doc.path).is_relative() ? d_.currentFolder / doc.path : fs::path(doc.path);
+    checkIsDocument(document);
+    // The answer must have somewhere to go before anything is signed: a
+    // caller told "failed" about a signed document would send it again.
+    for (const fs::path& answer : {written, outFile})
+        if (Status writable = checkResultFileWritable(answer); !writable)
+            throw CommandFailure(failure::kFileError,
+                                 "Δεν υπογράφηκε τίποτα: το αρχείο αποτελέσματος δεν μπορεί να γραφτεί: " +
+                                     writable.error());
     drv.FileIn = doc.path;
     drv.ResultFilename_ = doc.resultFilename;
+    drv.ResultFileError_.clear();
     std::error_code ec;
     fs::remove(written, ec);
     if (d_.signDocument) d_.signDocument(doc.show);
-    copyResult(written, d_.currentFolder / doc.outFile);
+    if (!drv.ResultFileError_.empty()) throw CommandFailure(failure::kFileError, drv.ResultFileError_);
+    try {
+        copyResult(written, outFile);
+    } catch (const CommandFailure& f) {
+        // The answer was written, its copy was not: say what the answer says.
+        const auto lines = splitLines(ReadWholeFile(written));
+        if (lines.size() < 2) throw;
+        const auto code = parseWholeNumber(lines[0]);
+        throw CommandFailure(f.number, unwrittenAnswerText(static_cast<std::int16_t>(code.value_or(-1)), lines[1], f.what()));
+    }
 }
 
 void CommandRun::failed(int number, const std::string& descriptionUtf8) {

@@ -14,6 +14,13 @@
 // number (never 0) and its description. The same two lines also replace the
 // operation's files where the caller reads them, so that a caller never
 // takes an earlier run's answer for this one's.
+//
+// A document command checks, before anything is signed, that the document is
+// a regular file (a FIFO would keep the driver waiting for good) and that its
+// answer files can be written: a caller told "failed" about a document that
+// was signed would send it again. Should an answer still fail once the device
+// has signed, the error files say that the document WAS signed, with its
+// signature.
 
 #include <filesystem>
 #include <functional>

@@ -52,6 +52,7 @@ struct DriverState {
     std::string Pri_;           // the output entry of the last job
     std::string ResultFilename_;  // a command-line document's own result file; empty: "Result"
     long ResultCommand = 0;     // the error code of the last job
+    std::string ResultFileError_;  // UTF-8: why the command document's answer could not be written; empty when it was
 
     bool onLine() const;
 

@@ -4,6 +4,7 @@
 #include "common/codec.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
+#include "component/fifo_writer_on_call.h"
 #include "component/web_update_box.h"
 #include "emulator/device_model.h"
 #include "link/request_handler.h"
@@ -13,6 +14,7 @@ namespace quon::component {
 namespace {
 namespace fs = std::filesystem;
 using namespace quon::component::testing;
+using quon::testing::FifoWriterOnCall;
 using quon::testing::ScriptedPrompter;
 using quon::testing::TempDir;
 
@@ -140,14 +142,37 @@ TEST_F(BoxSigning, ATestSigningMovesNoCounterAndIsClearedBySignTestDelete) {
     EXPECT_EQ(totalCounter(*box, "com1"), before);
 }
 
+// Only a regular file is a document: anything else is refused at once and
+// never opened for reading (a FIFO would block the caller for good). A
+// document over the device's limit is refused before a byte of it is read.
 TEST_F(BoxSigning, ADocumentThatCannotBeSignedSaysWhy) {
-    Signed missing = signFile(*box, "com1", docs / "gone.txt");
-    EXPECT_EQ(missing.err, -12) << "nothing to keep: the engine may drop it";
+    const long long before = totalCounter(*box, "com1");
     fs::create_directory(docs / "folder.txt");
-    Signed unreadable = signFile(*box, "com1", docs / "folder.txt");
-    EXPECT_GT(unreadable.err, 0) << "it exists: the engine must keep it";
-    Signed empty = signFile(*box, "com1", docs.write("empty.txt", ""));
-    EXPECT_EQ(empty.err, -11);
+    FifoWriterOnCall fifo(docs / "fifo.txt");
+    const fs::path large = docs.write("large.txt", "");
+    fs::resize_file(large, kMaxDocumentBytes + 1);  // sparse: nothing is written
+    fs::create_symlink("loop.txt", docs / "loop.txt");
+    struct Case {
+        fs::path file;
+        std::int16_t code;
+        std::string says;  // UTF-8
+    };
+    const Case cases[] = {
+        {docs / "gone.txt", -12, "gone.txt"},  // nothing to keep: the engine may drop it
+        {docs / "folder.txt", -12, "δεν είναι αρχείο παραστατικού (φάκελος)"},
+        {fifo.path(), -12, "δεν είναι αρχείο παραστατικού (FIFO)"},
+        {"/dev/null", -12, "δεν είναι αρχείο παραστατικού (συσκευή)"},
+        {large, kDocumentTooLarge, std::to_string(kMaxDocumentBytes + 1) + " bytes"},
+        {docs / "loop.txt", 51, "loop.txt"},  // it is there: the engine must keep it
+        {docs.write("empty.txt", ""), -11, ""},
+    };
+    for (const Case& c : cases) {
+        Signed s = signFile(*box, "com1", c.file);
+        EXPECT_EQ(s.err, c.code) << c.file;
+        EXPECT_NE(win1253ToUtf8(s.signature).find(c.says), std::string::npos) << win1253ToUtf8(s.signature);
+    }
+    EXPECT_FALSE(fifo.wasOpened()) << "a FIFO is never opened for reading";
+    EXPECT_EQ(totalCounter(*box, "com1"), before);
     EXPECT_TRUE(prompter.shown().empty()) << "suppressed";
 
     signFile(*box, "com1", docs / "gone.txt", Variant::Normal, false);

@@ -15,7 +15,7 @@ TEST(SignJournal, AnEntryLastsUntilClearedAndKeepsEveryByte) {
     EXPECT_FALSE(journal.pending("com1")->has_value());
     JournalEntry entry{"id1", std::string(40, 'A'), 41, "ABC12345678", {}, std::string("a\r\n\r\n\0\xFF", 7)};
     entry.record.sDocumentType = "173";
-    entry.record.sumDocument = 12.4;
+    entry.record.sumDocument = 1240;
     ASSERT_TRUE(journal.open("COM1", entry));
 
     SignJournal reopened(dir / "Journal");  // as after a restart
@@ -27,7 +27,7 @@ TEST(SignJournal, AnEntryLastsUntilClearedAndKeepsEveryByte) {
     EXPECT_EQ(back.serial, "ABC12345678");
     EXPECT_EQ(back.document, entry.document);
     EXPECT_EQ(back.record.sDocumentType, "173");
-    EXPECT_DOUBLE_EQ(back.record.sumDocument, 12.4);
+    EXPECT_EQ(back.record.sumDocument, 1240);
     EXPECT_FALSE(reopened.pending("com2")->has_value()) << "one entry per port";
 
     ASSERT_TRUE(reopened.clear("com1"));
@@ -44,6 +44,42 @@ TEST(SignJournal, ADamagedEntryIsAnErrorNotNothing) {
     ASSERT_TRUE(journal.setAside("com1"));
     EXPECT_FALSE(journal.pending("com1")->has_value());
     EXPECT_TRUE(std::filesystem::exists(dir / "Journal" / "com1.journal.damaged"));
+}
+
+TEST(SignJournal, SignedDocumentsWaitingForTheirFilesKeepEveryByteInSigningOrder) {
+    TempDir dir;
+    SignJournal journal(dir / "Journal");
+    EXPECT_TRUE(journal.unwritten().empty());
+    auto signature = [](const char* total) {
+        return std::string(40, 'A') + " 0001 " + total + " 2412051430 ABC12345678";
+    };
+    ERecord record;
+    record.sDocumentType = "173";
+    record.sumDocument = 1240;
+    const std::string document("a\r\n\r\n\0\xFF", 7);
+    ASSERT_TRUE(journal.keepUnwritten(signature("00000010"), 7, record, document));
+    ASSERT_TRUE(journal.keepUnwritten(signature("00000009"), 7, {}, "nine"));
+    EXPECT_FALSE(journal.keepUnwritten("not a signature", 7, {}, "x"));
+    EXPECT_FALSE(journal.pending("com1")->has_value()) << "apart from the signing journal";
+
+    auto waiting = SignJournal(dir / "Journal").unwritten();
+    ASSERT_EQ(waiting.size(), 2u);
+    auto first = journal.readUnwritten(waiting[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->signature, signature("00000009"));
+    EXPECT_EQ(first->document, "nine");
+    auto second = journal.readUnwritten(waiting[1]);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->zNumber, 7);
+    EXPECT_EQ(second->record.sDocumentType, "173");
+    EXPECT_EQ(second->record.sumDocument, 1240);
+    EXPECT_EQ(second->document, document);
+
+    std::string text = ReadWholeFile(waiting[1]);
+    ASSERT_TRUE(writeFile(waiting[1], text.substr(0, text.size() - 1)));
+    EXPECT_FALSE(journal.readUnwritten(waiting[1])) << "a cut document";
+    ASSERT_TRUE(journal.clearUnwritten(waiting[0]));
+    EXPECT_EQ(journal.unwritten().size(), 1u);
 }
 
 TEST(SignJournal, TheZBeingClosed) {

@@ -4,9 +4,15 @@
 
 #include "driver/engine/jobs/execute_all_cmd.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include "common/codec.h"
+#include "common/device/ibox.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
@@ -36,6 +42,8 @@ constexpr const char* kCleanupError = "Λάθος : ";
 constexpr const char* kNoComponent = "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll";
 // The number shown before the description of an unexpected error.
 constexpr int kUnexpectedErrorNumber = 1;
+// What a writability check writes: more than any answer of a signing.
+constexpr std::size_t kResultProbeBytes = 4096;
 
 void removeFile(const fs::path& path) {
     std::error_code ec;
@@ -57,6 +65,48 @@ Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string
 fs::path commandResultPath(const fs::path& currentFolder, const std::string& resultFilename) {
     const fs::path name = resultFilename.empty() ? fs::path("Result") : fs::path(resultFilename);
     return name.is_relative() ? currentFolder / name : name;
+}
+
+Status checkResultFileWritable(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Status::failure(path.string() + ": " + std::strerror(EISDIR));
+    fs::path probe = path;
+    probe += ".probe-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return Status::failure(path.string() + ": " + std::strerror(errno));
+    const std::string bytes(kResultProbeBytes, ' ');
+    bool ok = true;
+    int err = 0;
+    // A short write is tried on: the next one fails with the disk's reason.
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            err = n < 0 ? errno : ENOSPC;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    ::unlink(probe.c_str());
+    if (!ok) return Status::failure(path.string() + ": " + std::strerror(err));
+    return success();
+}
+
+std::string unwrittenAnswerText(std::int16_t code, const std::string& reply, const std::string& cause) {
+    if (code == 0)
+        return "Το παραστατικό ΥΠΟΓΡΑΦΗΚΕ με ΠΑΗΨΣ " + win1253ToUtf8(reply) +
+               " αλλά η απάντηση δεν γράφτηκε: " + cause + ". Μην το στείλετε ξανά για υπογραφή.";
+    return "Η απάντηση της ΕΑΦΔΣΣ (" + std::to_string(code) + ") " + win1253ToUtf8(reply) +
+           " δεν γράφτηκε: " + cause;
 }
 
 void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
@@ -83,19 +133,36 @@ void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
 
     std::int16_t err = 0;
     std::string reply, qr;
-    if (IBox* box = d_.box()) {
+    // A document the device cannot take is refused before a byte of it is
+    // read (file_size asks the file system only), and it stays where it is.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(document, sizeError);
+    const bool tooLarge = !sizeError && size > kMaxDocumentBytes;
+    if (tooLarge) {
+        err = kDocumentTooLarge;
+        reply = utf8ToWin1253("Το παραστατικό " + document.string() + " είναι πολύ μεγάλο για υπογραφή: " +
+                              std::to_string(size) + " bytes, η ΕΑΦΔΣΣ δέχεται έως " +
+                              std::to_string(kMaxDocumentBytes) + " bytes. Το αρχείο παραμένει στη θέση του.");
+    } else if (IBox* box = d_.box()) {
         SetBoxProperties(*box, GetProp());
         box->Sign_(drv.Port(), document.string(), err, reply, drv.SupressError_, qr, drv.Dos_);
     } else {
         err = -1;  // no component: the caller may try again
         reply = utf8ToWin1253(kNoComponent);
     }
+    const std::string deviceReply = reply;
     // A DOS printer gets the signature in its code page; no Greek-to-Latin
     // step here, unlike a spool job.
     if (err == 0 && drv.Dos_) reply = win1253ToCp737(reply);
 
     const std::string resultText = drv.Dos_ && err != 0 ? winToDosGreek(reply) : reply;
-    (void)replaceFile(commandResultPath(d_.currentFolder, drv.ResultFilename_), resultFileContent(err, resultText, qr));
+    // The caller checked beforehand that the file can be written; should it
+    // fail now, the caller's error files must say what the device did.
+    drv.ResultFileError_.clear();
+    if (Status written = replaceFile(commandResultPath(d_.currentFolder, drv.ResultFilename_),
+                                     resultFileContent(err, resultText, qr));
+        !written)
+        drv.ResultFileError_ = unwrittenAnswerText(err, deviceReply, written.error());
     drv.ResultCommand = err;
     removeFile(document.string() + "TMP");
 
@@ -106,7 +173,9 @@ void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
             view.setStageVisible(false);
             view.showErrors(kErrorLabel + code, win1253ToUtf8(reply));
         }
-        removeFile(document);
+        // What cannot be signed at all (too large, not a file) is kept, whatever the setting.
+        std::error_code ec;
+        if (!tooLarge && fs::is_regular_file(document, ec)) removeFile(document);
     } else if (err <= kDropJob && !drv.SupressError_) {
         // The document stays where it is: its program decides what happens to it.
         const std::string text = err == -16 ? std::string(kAttention) + "\r\n" + kWrongSignature + "\r\n" + kCallSupplier

@@ -2,6 +2,7 @@
 // The files of a document signed by ExecuteAllCmd (the document of a command
 // line, or an FTP document whose answer goes back to its server).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,5 +21,16 @@ Status writeCommandHistoryFiles(const std::filesystem::path& historyFolder, cons
 // The result file of a command document: `resultFilename` when given (a
 // relative name lies in `currentFolder`), else "Result".
 std::filesystem::path commandResultPath(const std::filesystem::path& currentFolder, const std::string& resultFilename);
+
+// Whether a result file can be written at `path` before the document is
+// signed: a file of a few kilobytes is written beside it and removed. The
+// error gives the system's own reason (a missing folder, a full disk).
+Status checkResultFileWritable(const std::filesystem::path& path);
+
+// What a caller must be told when the answer of a signing could not be
+// written (UTF-8): for a signed document (code 0) that it WAS signed, with
+// its signature, so that nobody sends it again; otherwise the device's
+// answer. `reply` is the device's (Windows-1253), `cause` why the file failed.
+std::string unwrittenAnswerText(std::int16_t code, const std::string& reply, const std::string& cause);
 
 }  // namespace quon

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,7 +58,23 @@ DriverRun CommandDriver::run(const std::vector<std::string>& args, std::chrono::
     DriverRun result;
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = -1;
+    // A limit is inherited: set in this process around the start, then put
+    // back. An ignored SIGXFSZ stays ignored in the child, whose writes then
+    // fail with EFBIG instead of ending it.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*savedSignal)(int) = SIG_DFL;
+    if (fileSizeLimit_) {
+        rlimit limited = saved;
+        limited.rlim_cur = static_cast<rlim_t>(*fileSizeLimit_);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    }
     const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    if (fileSizeLimit_) {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start QuonDriver");
 

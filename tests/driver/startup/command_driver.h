@@ -5,7 +5,9 @@
 // headless, and waited for. The device is whatever quonports.ini names.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
     void mapPorts(const std::string& text) const;
     // A settings file of the program folder (Param2.ini, ...).
     void writeSetting(const std::string& name, const std::string& bytes) const;
+    // Later runs cannot write a file larger than `bytes`, as on a full disk
+    // (root included); nothing: no limit.
+    void limitFileSize(std::optional<std::uint64_t> bytes) { fileSizeLimit_ = bytes; }
     // Runs QuonDriver with these arguments (joined by blanks, they make its
     // command line) and waits for its end.
     DriverRun run(const std::vector<std::string>& args,
@@ -46,6 +51,7 @@ public:
 private:
     TempDir root_;
     std::filesystem::path program_, work_, runtime_;
+    std::optional<std::uint64_t> fileSizeLimit_;
 };
 
 }  // namespace quon::testing

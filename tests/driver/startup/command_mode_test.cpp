@@ -4,10 +4,17 @@
 // result files read byte for byte.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "common/codec.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
+#include "common/device/box_settings.h"
+#include "common/device/ibox.h"
+#include "component/fifo_writer_on_call.h"
 #include "driver/greek/greek437g.h"
 #include "driver/startup/command_driver.h"
 #include "emulator/emulator_process.h"
@@ -18,6 +25,7 @@ namespace fs = std::filesystem;
 using testing::CommandDriver;
 using testing::DriverRun;
 using testing::EmulatorProcess;
+using testing::FifoWriterOnCall;
 using testing::TempDir;
 
 constexpr std::size_t kSignatureLength = 77;
@@ -58,6 +66,23 @@ protected:
         return names;
     }
     std::size_t zFiles() const { return listFiles(driver.signatureFiles(), "*_c.txt").size(); }
+    // The device's total signature counter.
+    long long signatures() {
+        run({"1", "sendcommand", "0", "0", "0", "a/"});
+        return std::stoll(replyField(lines(driver.read("SendComm.Out")).at(1), 5));
+    }
+    // The error files of a document command: "Result" and the ".Out" file in
+    // the program folder, and the ".Out" file where the caller reads it. Each
+    // holds the number and the text (UTF-8 here).
+    void expectErrorFiles(const std::string& outFile, int number, const std::vector<std::string>& texts) {
+        for (const fs::path& file : {driver.program() / "Result", driver.program() / outFile, driver.work() / outFile}) {
+            const auto error = lines(ReadWholeFile(file));
+            ASSERT_EQ(error.size(), 2u) << file;
+            EXPECT_EQ(error[0], std::to_string(number)) << file;
+            for (const auto& text : texts)
+                EXPECT_NE(win1253ToUtf8(error[1]).find(text), std::string::npos) << file << ": " << win1253ToUtf8(error[1]);
+        }
+    }
 
     TempDir deviceDir;
     CommandDriver driver;
@@ -214,6 +239,74 @@ TEST_F(CommandMode, CreateBackupFilesAnswersForBothArchives) {
     run({"1", "createbackupfiles", "1", "0", "0", "0", backup.string()});
     EXPECT_EQ(driver.read("BackUp.Out"), "0,0\r\n,\r\n");
     EXPECT_EQ(listFiles(backup, "*.Zip").size(), 2u);
+}
+
+// An answer that cannot be written is found out before the document is
+// signed: the caller gets the error files with the system's own reason, and
+// its document waits, unsigned, to be sent again.
+TEST_F(CommandMode, AnAnswerThatCannotBeWrittenIsRefusedBeforeSigning) {
+    struct Case {
+        const char* what;
+        std::string item;                      // the document item, with its result file
+        std::optional<std::uint64_t> limit;    // files cannot grow beyond it
+        int cause;                             // errno of the failure
+    };
+    const Case cases[] = {
+        {"a missing folder", "inv.txt;missing/answer.txt", std::nullopt, ENOENT},
+        {"a full disk", "inv.txt", 2048, EFBIG},
+    };
+    for (const Case& c : cases) {
+        driver.write("inv.txt", "ACME\r\nTOTAL 1.00\r\n");
+        driver.limitFileSize(c.limit);
+        const DriverRun r = run({"1", c.item, "0", "out.prn"});
+        driver.limitFileSize(std::nullopt);
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        expectErrorFiles("inv.Out", 75, {"Δεν υπογράφηκε τίποτα", std::strerror(c.cause)});
+        EXPECT_TRUE(fs::exists(driver.work() / "inv.txt")) << c.what;
+        EXPECT_FALSE(fs::exists(driver.work() / "out.prn")) << c.what;
+    }
+    EXPECT_EQ(signatures(), 0);
+}
+
+// Only a regular file is a document: anything else gets the error files at
+// once, and is never opened for reading.
+TEST_F(CommandMode, OnlyARegularFileIsADocument) {
+    fs::create_directories(driver.work() / "folder.txt");
+    FifoWriterOnCall fifo(driver.work() / "fifo.txt");
+    struct Case {
+        std::string item;
+        std::string outFile;
+        std::string kind;
+    };
+    const Case cases[] = {
+        {"folder.txt", "folder.Out", "φάκελος"},
+        {"fifo.txt", "fifo.Out", "FIFO"},
+        {"/dev/null", "null.Out", "συσκευή"},
+    };
+    for (const Case& c : cases) {
+        driver.write("Result", "an earlier run's answer\r\n");
+        const DriverRun r = run({"1", c.item, "0", "out.prn"});
+        EXPECT_EQ(r.exitCode, 1) << c.item;
+        expectErrorFiles(c.outFile, 53, {"δεν είναι αρχείο παραστατικού (" + c.kind + ")"});
+        EXPECT_EQ(driver.read("Result"), ReadWholeFile(driver.program() / "Result")) << "never an earlier answer";
+    }
+    EXPECT_FALSE(fifo.wasOpened());
+    EXPECT_FALSE(fs::exists(driver.work() / "out.prn"));
+    EXPECT_EQ(signatures(), 0);
+}
+
+TEST_F(CommandMode, ADocumentOverTheDevicesLimitIsAnsweredAtOnceAndKept) {
+    const fs::path big = driver.write("big.txt", "");
+    fs::resize_file(big, kMaxDocumentBytes + 1);  // sparse: the disk holds next to nothing
+    const DriverRun r = run({"1", "big.txt", "0", "out.prn"});
+    EXPECT_EQ(r.exitCode, 0);
+    const auto answerLines = lines(driver.read("big.Out"));
+    ASSERT_EQ(answerLines.size(), 3u);
+    EXPECT_EQ(answerLines[0], "-10 ");
+    EXPECT_NE(win1253ToUtf8(answerLines[1]).find("πολύ μεγάλο για υπογραφή"), std::string::npos);
+    EXPECT_TRUE(fs::exists(big));
+    EXPECT_FALSE(fs::exists(driver.work() / "out.prn"));
+    EXPECT_EQ(signatures(), 0);
 }
 
 // The program folder's name in Greek: converting line 2 to DOS Greek would

@@ -4,12 +4,18 @@
 // Param.ini): framing, messages, "LPT0", the history suffix.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include "common/codec.h"
 #include "common/number_text.h"
 #include "driver/engine/jobs/engine_fixture.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/engine/sign_lines.h"
 #include "driver/greek/greek437g.h"
+#include "driver/startup/command_mode.h"
+#include "link/request_handler.h"
 
 namespace quon {
 namespace {
@@ -126,6 +132,90 @@ TEST_F(CommandDocument, TheNamedResultFileTakesTheAnswer) {
     EXPECT_EQ(splitLines(result("answer.txt")).at(0), " 0 ");
     EXPECT_EQ(result(), "");
     EXPECT_EQ(commandResultPath(work.path(), "/abs/answer"), fs::path("/abs/answer"));
+}
+
+// A document the device cannot take is answered at once, before a byte of it
+// is read, and stays where it is whatever the settings say.
+TEST_F(CommandDocument, ADocumentOverTheLimitIsAnsweredWithoutSigningAndKept) {
+    for (const bool abortOnError : {false, true}) {
+        drv.AbortJobOnError_ = abortOnError;
+        const long long before = totalCounter();
+        const fs::path large = work.write("large.txt", "");
+        fs::resize_file(large, kMaxDocumentBytes + 1);  // sparse: nothing to read
+        drv.FileIn = large.string();
+        engine->ExecuteAllCmd();
+        const auto r = splitLines(result());
+        ASSERT_EQ(r.size(), 3u) << abortOnError;
+        EXPECT_EQ(r[0], "-10 ");
+        EXPECT_NE(win1253ToUtf8(r[1]).find("πολύ μεγάλο"), std::string::npos) << win1253ToUtf8(r[1]);
+        EXPECT_NE(r[1].find(std::to_string(kMaxDocumentBytes + 1)), std::string::npos);
+        EXPECT_TRUE(fs::exists(large)) << abortOnError;
+        EXPECT_EQ(totalCounter(), before);
+        EXPECT_FALSE(fs::exists(work / "Out.prn"));
+    }
+}
+
+// The device, with a step of the test's own just before it signs.
+class BeforeSigning final : public link::IRequestHandler {
+public:
+    BeforeSigning(std::shared_ptr<emulator::DeviceModel> device, std::function<void()> step)
+        : device_(std::move(device)), step_(std::move(step)) {}
+    std::string handle(const std::string& request) override {
+        if (request.rfind("D/", 0) == 0 && step_) std::exchange(step_, {})();
+        return device_->handle(request);
+    }
+    link::WireFaults* wireFaults() override { return device_->wireFaults(); }
+
+private:
+    std::shared_ptr<emulator::DeviceModel> device_;
+    std::function<void()> step_;
+};
+
+class NoCommandStatus final : public ICommandStatus {
+public:
+    void show() override {}
+    void setText(const std::string&) override {}
+};
+
+// The answer's folder disappears while the device signs: the document was
+// signed, so the caller's error files say so, with its signature, and the
+// document is printed and gone as any signed one. Nothing tells it to send
+// the document again.
+TEST_F(CommandDocument, AnAnswerThatCannotBeWrittenAfterSigningSaysTheDocumentWasSigned) {
+    fs::create_directories(work / "answers");
+    box->attachDevice("com2", std::make_shared<BeforeSigning>(box->emulatedDevice("com1"), [this] {
+        fs::remove_all(work / "answers");
+        work.write("answers", "a file where the folder was");
+    }));
+    const fs::path program = work / "program";
+    fs::create_directories(program);
+    work.write("inv.txt", "SIGNED ONCE\r\n");
+    flags.CommandLine =
+        "com2 " + (work / "inv.txt").string() + ";answers/answer.txt 0 " + (work / "Out.prn").string() + " 0";
+    NoCommandStatus status;
+    CommandModeDeps deps{drv, flags, prompter, [this] { return box.get(); }, status, clock, program, work.path()};
+    deps.signDocument = [this](bool) { engine->ExecuteAllCmd(); };
+    const long long before = totalCounter();
+
+    EXPECT_EQ(runCommandMode(deps), 1);
+    EXPECT_EQ(totalCounter(), before + 1);
+    std::int16_t err = 0;
+    std::string last;
+    box->SendCommand_("com1", "L/", err, last, true, "");
+    const std::string signature = replyField(last, 8);
+    ASSERT_EQ(signature.size(), 77u);
+    for (const fs::path& file : {program / "Result", program / "inv.Out", work / "inv.Out"}) {
+        const auto lines = splitLines(ReadWholeFile(file));
+        ASSERT_EQ(lines.size(), 2u) << file;
+        EXPECT_EQ(lines[0], "75") << file;
+        const std::string text = win1253ToUtf8(lines[1]);
+        EXPECT_NE(text.find("ΥΠΟΓΡΑΦΗΚΕ"), std::string::npos) << text;
+        EXPECT_NE(text.find(signature), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(ENOTDIR)), std::string::npos) << "the real cause: " << text;
+    }
+    EXPECT_FALSE(fs::exists(work / "inv.txt")) << "signed: it cannot be sent again";
+    EXPECT_NE(printed().find(signature), std::string::npos);
+    EXPECT_TRUE(fs::exists(historyFolder() / (drv.SerialNumber_ + signature.substr(46, 8))));
 }
 
 }  // namespace
