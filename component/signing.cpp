@@ -154,7 +154,9 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
                 if (!waiting) return failure(kJournalFailed, filesNotWrittenText(kept.error()));
                 // This very document: the entry stays open, so that sent
                 // once more it still gets this signature, never a second one.
-                if (sameDocument) return failure(kFilesNotWritten, filesNotWrittenText(kept.error(), *line));
+                if (sameDocument)
+                    return SignResult{kFilesNotWritten, filesNotWrittenText(kept.error(), *line),
+                                      printedQrText(found.qr, job.qrServer)};
                 if (!job.suppress) {
                     context.prompter.message({"Τα αρχεία ΕΑΦΔΣΣ του παραστατικού με ΠΑΗΨΣ\r\n" + line->text() +
                                                   "\r\nδεν γράφτηκαν: " + kept.error() +
@@ -268,7 +270,8 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
         // document is not held up by them.
         bool waiting = false;
         if (Status kept = keepOrWait(context, request.document(), *line, zNumber, job.record, waiting); !kept)
-            return failure(kFilesNotWritten, filesNotWrittenText(kept.error(), *line));
+            return SignResult{kFilesNotWritten, filesNotWrittenText(kept.error(), *line),
+                              printedQrText(reply.field(4), job.qrServer)};
     }
     if (auto cleared = context.journal.clear(job.port); !cleared)
         return failure(kJournalFailed, ansi(cleared.error()));

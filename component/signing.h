@@ -24,7 +24,8 @@ struct SignJob {
 struct SignResult {
     std::int16_t code = 0;
     std::string reply;   // the 77-character signature, or why there is none (Windows-1253)
-    std::string qrData;  // the text of the printed QR code
+    std::string qrData;  // the text of the printed QR code; also with kFilesNotWritten for a
+                         // document the device did sign (its reply then ends with the signature)
 };
 
 // The answer is this document's own: the files of an earlier signing that

@@ -36,6 +36,7 @@ namespace {
 constexpr std::int16_t kClockAdjusting = 48;
 constexpr std::int16_t kOutOfOrderCode = 98;
 constexpr std::int16_t kDropJob = -9;  // this code and below: the job cannot succeed
+constexpr std::int16_t kFilesNotWritten = -13;  // signed; the signature files wait for their folder
 constexpr std::size_t kSignatureLength = 77;
 
 constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
@@ -104,6 +105,7 @@ private:
     bool recognize();
     void lookForTwin(const fs::path& history);
     void sign();
+    void takeSignatureWhoseFilesWait(const std::string& qr);
     bool errorDecision();
     void print(PlacementVariant variant, const std::string& text, const std::string& qr, bool withPicture);
     void copyStep(bool outOfOrder);
@@ -234,11 +236,29 @@ void JobRun::sign() {
     // SignElot_, or SignTest_ on an ELOT document: the device may be adjusting its clock.
     if (drv.Elot_ && !drv.SupressError_ && err_ == kClockAdjusting)
         e_.msgBoxQuon(kClockMessage, MsgIcon::Information);
+    if (err_ == kFilesNotWritten && !drv.SignTestMode) takeSignatureWhoseFilesWait(qr);
     if (!drv.Elot_ && err_ == 0 && drv.Dos_) reply_ = win1253ToCp737(TranslateGreekToLatin(reply_));
     if (err_ == 0) {
         signature_ = reply_;
         e_.journal_.record(name_, {JobProgress::Stage::Signed, signature_, qr_, Mode::Device});
     }
+}
+
+// The device signed, but the signature files wait until their folder takes
+// them (the component writes them then): the reply ends with the signature.
+// Dropping the job lost a signed document, never printed nor kept in the
+// history; it goes on as signed, and the operator is told of the files.
+void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
+    if (reply_.size() < kSignatureLength || qr.empty()) return;
+    const std::string signature = reply_.substr(reply_.size() - kSignatureLength);
+    for (std::size_t at : {40u, 45u, 54u, 65u})
+        if (signature[at] != ' ') return;
+    const std::string message = std::string(kError13) + "\r\n" + kFilesProblem;
+    if (d_.drv.SupressError_) d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
+    else e_.msgBoxQuon(message, MsgIcon::Warning, kMessageTitle);
+    std::fprintf(stderr, "QuonDriver: %s: %s\n", name_.c_str(), win1253ToUtf8(reply_).c_str());
+    err_ = 0;
+    reply_ = signature;
 }
 
 // True when the job goes on to printing.

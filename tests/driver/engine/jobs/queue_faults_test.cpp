@@ -188,6 +188,40 @@ TEST_F(EngineTest, ASignedJobWhoseHistoryCannotBeWrittenIsKeptAndFinishedWithout
     EXPECT_TRUE(fs::exists(work / "out.prn")) << "and the document printed";
 }
 
+TEST_F(EngineTest, ADocumentSignedWhileItsSignatureFilesCannotBeWrittenIsPrintedOnceWithItsSignature) {
+    const long long before = totalCounter();
+    const fs::path signFiles = fs::path(historyFolder()).parent_path().parent_path();
+    fs::remove_all(signFiles);
+    std::ofstream(signFiles) << "";  // the signature-files folder cannot be made: a full or broken disk
+    const std::string job = spool(kInvoice);
+
+    engine->jobTick();
+    EXPECT_EQ(totalCounter(), before + 1);
+    ASSERT_FALSE(prompter.shown().empty());
+    EXPECT_EQ(prompter.shown().back().text, "Προσοχή ! Λάθος -13\r\nΠρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ");
+    EXPECT_EQ(spooled(), std::vector<std::string>{job}) << "signed, kept until its history can be written";
+
+    fs::remove(signFiles);
+    engine->jobTick();
+    engine->jobTick();
+    EXPECT_TRUE(spooled().empty());
+    EXPECT_EQ(totalCounter(), before + 1) << "never signed twice";
+    const auto lines = splitLines(result());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], " 0 ") << "answered as signed";
+    EXPECT_EQ(lines[1].size(), 77u);
+    EXPECT_NE(output().find(lines[1]), std::string::npos) << "printed with its signature";
+    EXPECT_FALSE(fs::is_empty(historyFolder())) << "kept in the history";
+
+    // The files that waited are written by the next signing.
+    spool("INVOICE 18\r\n", "150000");
+    engine->jobTick();
+    int signatureFiles = 0;
+    for (const auto& entry : fs::directory_iterator(signFiles))
+        signatureFiles += entry.path().filename().string().ends_with("_a.txt");
+    EXPECT_EQ(signatureFiles, 2);
+}
+
 TEST_F(EngineTest, AWebJobIsAnsweredWithItsOwnResultEvenWhenResultCannotBeWritten) {
     spool(kInvoice);
     engine->jobTick();
