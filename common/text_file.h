@@ -39,6 +39,8 @@ Status appendFile(const std::filesystem::path& path, std::string_view bytes);
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
 // over `path`: a reader sees the old file or the new one, never half of one.
 Status replaceFile(const std::filesystem::path& path, std::string_view bytes);
+// The same, the new file made with `mode` (before the umask); replaceFile uses 0644.
+Status replaceFileWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 
 // Reads a file in pieces of at most `pieceSize` bytes.
 class PieceReader {

@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/pickup/file_ready.h"
@@ -63,8 +64,8 @@ std::string buildSeparator(const std::string& sepSetting) {
 
 std::vector<std::string> Spooler(const SpoolerDeps& d) {
     std::error_code ec;
-    fs::create_directories(spoolFolder(d.drive), ec);
-    fs::create_directories(bboxHistoryFolder(d.drive), ec);
+    (void)makePrivateFolder(spoolFolder(d.drive));
+    (void)makePrivateFolder(bboxHistoryFolder(d.drive));
     StagedMove move(stagingFolder(d.drive), spoolFolder(d.drive));
     move.recover();
 

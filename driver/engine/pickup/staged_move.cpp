@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* kCommitNote = "commit";
 }
 
-StagedFile::StagedFile(const fs::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
+StagedFile::StagedFile(const fs::path& path) : file_(openPrivateFile(path)) {}
 
 StagedFile::~StagedFile() {
     if (file_) std::fclose(file_);
@@ -31,8 +32,7 @@ bool StagedFile::close() {
 }
 
 StagedMove::StagedMove(fs::path staging, fs::path target) : staging_(std::move(staging)), target_(std::move(target)) {
-    std::error_code ec;
-    fs::create_directories(staging_, ec);
+    (void)makePrivateFolder(staging_);
 }
 
 std::unique_ptr<StagedFile> StagedMove::create(const std::string& name) {
