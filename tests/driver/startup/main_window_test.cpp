@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, AnEarlierInstanceMayEndThisOne) {
 
 TEST_F(MainWindowTest, LeavingClosesTheUploadServiceAndTheTrayIcon) {
     bool asked = false;
-    PeerListener updater("quonUpdater", [&] { asked = true; }, space_);
+    PeerListener updater("quonUpdater", [&](pid_t) { asked = true; }, space_);
     ASSERT_TRUE(updater.listening());
     param("com1\r\n");
     start("");
