@@ -4,6 +4,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,22 +72,28 @@ PeerListener::PeerListener(const std::string& caption, std::function<void(pid_t)
                            QObject* parent)
     : QObject(parent), onClose_(std::move(onClose)) {
     const QString name = peerSocketName(caption, space);
+    // The caption belongs to whoever holds its lock: a program that runs
+    // keeps it, one that ended (even killed) has let it go. QLocalServer
+    // would replace a live program's socket file without a word.
+    const QByteArray lockPath = (name + QStringLiteral(".lock")).toLocal8Bit();
+    lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        error_ = name + QStringLiteral(": another running program listens there");
+        return;
+    }
+    QLocalServer::removeServer(name);  // a socket left by a program that ended
     server_.setSocketOptions(QLocalServer::UserAccessOption);  // only this user may connect
     server_.setMaxPendingConnections(static_cast<int>(kClientLimit));
     if (!server_.listen(name)) {
-        if (answers(name)) {
-            // Another running program has this caption: it keeps it.
-            error_ = name + QStringLiteral(": another running program listens there");
-            return;
-        }
-        // A socket left by a program that ended: take its place.
-        QLocalServer::removeServer(name);
-        if (!server_.listen(name)) {
-            error_ = name + QStringLiteral(": ") + server_.errorString();
-            return;
-        }
+        error_ = name + QStringLiteral(": ") + server_.errorString();
+        return;
     }
     QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { accept(); });
+}
+
+PeerListener::~PeerListener() {
+    server_.close();  // the socket goes before the caption is let go
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void PeerListener::accept() {

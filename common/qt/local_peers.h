@@ -31,12 +31,16 @@ private:
 };
 
 // Listens on a program's caption and calls `onClose` with the asking
-// process's id when the close message comes. A socket another running program
-// answers on is never taken over; one left by a program that ended is.
+// process's id when the close message comes. A caption another running
+// program listens on is never taken over (a lock file beside the socket is
+// held while listening); the socket of a program that ended is.
 class PeerListener final : public QObject {
 public:
     PeerListener(const std::string& caption, std::function<void(pid_t)> onClose, const QString& space = {},
                  QObject* parent = nullptr);
+    ~PeerListener() override;
+    PeerListener(const PeerListener&) = delete;
+    PeerListener& operator=(const PeerListener&) = delete;
     bool listening() const { return server_.isListening(); }
     // Why it does not listen, when it does not.
     const QString& error() const { return error_; }
@@ -48,6 +52,7 @@ private:
     QLocalServer server_;
     std::function<void(pid_t)> onClose_;
     QString error_;
+    int lockFd_ = -1;  // held while listening: the caption is this program's
     QHash<QLocalSocket*, QByteArray> pending_;  // what each client sent so far
 };
 
