@@ -98,12 +98,20 @@ Status appendFile(const fs::path& path, std::string_view bytes) {
     return writeWithFlags(path, bytes, O_APPEND);
 }
 
-Status replaceFile(const fs::path& path, std::string_view bytes) { return replaceFile(path, {bytes}); }
+Status replaceFile(const fs::path& path, std::string_view bytes) { return replaceFileWithMode(path, {bytes}, 0644); }
 
 Status replaceFile(const fs::path& path, std::initializer_list<std::string_view> pieces) {
+    return replaceFileWithMode(path, pieces, 0644);
+}
+
+Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigned mode) {
+    return replaceFileWithMode(path, {bytes}, mode);
+}
+
+Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::failure(describe(temp, errno));
     bool ok = true;
     for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);

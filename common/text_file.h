@@ -42,6 +42,10 @@ Status appendFile(const std::filesystem::path& path, std::string_view bytes);
 Status replaceFile(const std::filesystem::path& path, std::string_view bytes);
 // The same with the bytes in pieces (a header and a large body), never joined in memory.
 Status replaceFile(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
+// The same, the new file made with `mode` (before the umask); replaceFile uses 0644.
+Status replaceFileWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+Status replaceFileWithMode(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
+                           unsigned mode);
 
 // Reads a file in pieces of at most `pieceSize` bytes.
 class PieceReader {

@@ -9,6 +9,7 @@
 
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "component/component_folder.h"
 #include "component/e_record.h"
@@ -58,9 +59,9 @@ std::optional<std::string> headerValue(const std::vector<std::string>& lines, st
 SignJournal::SignJournal(fs::path folder) : folder_(std::move(folder)) {}
 
 SignJournal::PortLock::PortLock(const SignJournal& journal, const std::string& port) {
-    (void)makeSurePathExists(journal.folder_.string() + "/");
+    (void)makePrivateFolder(journal.folder_);
     fs::path file = journal.folder_ / (fileNameOf(port) + ".lock");
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = openPrivateDescriptor(file, O_RDWR);
     // Without a lock file the signing still goes on: one program alone is the usual case.
     if (fd_ >= 0) {
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
@@ -75,12 +76,12 @@ SignJournal::PortLock::~PortLock() {
 fs::path SignJournal::fileOf(const std::string& port) const { return folder_ / (fileNameOf(port) + ".journal"); }
 
 Status SignJournal::open(const std::string& port, const JournalEntry& entry) {
-    if (auto made = makeSurePathExists(folder_.string() + "/"); !made) return made;
+    if (auto made = makePrivateFolder(folder_); !made) return made;
     std::string header = joinCrLf({std::string(kMagic), "id=" + entry.id, "digest=" + entry.documentDigest,
                                    "total=" + std::to_string(entry.totalBefore), "serial=" + entry.serial,
                                    "erecord=" + eRecordValue(entry.serial, entry.record),
                                    "length=" + std::to_string(entry.document.size()), ""});
-    return replaceFile(fileOf(port), {header, entry.document});
+    return replacePrivateFile(fileOf(port), {header, entry.document});
 }
 
 Result<std::optional<JournalEntry>> SignJournal::pending(const std::string& port) const {
@@ -191,8 +192,8 @@ Status SignJournal::clearUnwritten(const fs::path& file) { return removeDurably(
 fs::path SignJournal::zFileOf(const std::string& port) const { return folder_ / (fileNameOf(port) + ".z"); }
 
 Status SignJournal::openZ(const std::string& port, long long zNumber) {
-    if (auto made = makeSurePathExists(folder_.string() + "/"); !made) return made;
-    return replaceFile(zFileOf(port), std::to_string(zNumber) + std::string(kCrLf));
+    if (auto made = makePrivateFolder(folder_); !made) return made;
+    return replacePrivateFile(zFileOf(port), std::to_string(zNumber) + std::string(kCrLf));
 }
 
 std::optional<long long> SignJournal::pendingZ(const std::string& port) const {

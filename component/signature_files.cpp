@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +24,8 @@ bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-Status ensureFolder(const fs::path& folder) {
-    std::string text = folder.string();
-    if (text.empty() || text.back() != '/') text += '/';
-    return makeSurePathExists(text);
-}
+// The signature files are the shop's receipts: for the program's user alone.
+Status ensureFolder(const fs::path& folder) { return makePrivateFolder(folder); }
 
 }  // namespace
 
@@ -50,14 +48,14 @@ Status writeDocumentFiles(const fs::path& folder, const SignedDocument& d) {
     std::string stem = documentFileStem(d.signature, d.zNumber);
     ERecordLine e{d.signature.serial, d.signature.dateTime, d.signature.totalCounter, d.signature.dayCounter,
                   d.record};
-    if (auto a = replaceFile(folder / (stem + "_a.txt"), d.document); !a) return a;
-    if (auto written = replaceFile(folder / (stem + "_e.txt"), formatERecordLine(e)); !written) return written;
-    return replaceFile(folder / (stem + "_b.txt"), d.signature.text() + std::string(kCrLf));
+    if (auto a = replacePrivateFile(folder / (stem + "_a.txt"), d.document); !a) return a;
+    if (auto written = replacePrivateFile(folder / (stem + "_e.txt"), formatERecordLine(e)); !written) return written;
+    return replacePrivateFile(folder / (stem + "_b.txt"), d.signature.text() + std::string(kCrLf));
 }
 
 Status writeZFile(const fs::path& folder, const std::string& name, std::string_view content) {
     if (auto made = ensureFolder(folder); !made) return made;
-    return replaceFile(folder / name, content);
+    return replacePrivateFile(folder / name, content);
 }
 
 std::optional<DocumentFilePaths> documentFilePaths(const fs::path& anyOfThem) {

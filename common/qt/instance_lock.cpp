@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "common/log.h"
+
 namespace quon {
 
 InstanceLock::InstanceLock(const QString& program, const QString& lockPath) {
@@ -20,6 +22,16 @@ bool InstanceLock::earlierInstanceRunning() {
     if (!checked_) {
         checked_ = true;
         earlier_ = !lock_->tryLock(0);
+        if (earlier_) {
+            // The log says who holds it, or why the lock could not be taken.
+            qint64 pid = 0;
+            QString host, app;
+            const std::string path = lock_->fileName().toStdString();
+            if (lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&pid, &host, &app))
+                logLine(path + " is held by " + app.toStdString() + ", process " + std::to_string(pid));
+            else
+                logLine(path + ": the lock cannot be taken (error " + std::to_string(lock_->error()) + ")");
+        }
     }
     return earlier_;
 }

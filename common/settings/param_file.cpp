@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/codec.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 
@@ -11,9 +12,11 @@ namespace {
 
 std::string flag(bool on) { return on ? "1" : "0"; }
 
-Status badValue(std::size_t lineNumber, const std::string& key, const std::string& value) {
-    return Status::failure("line " + std::to_string(lineNumber) + ": the value \"" + value + "\" of \"" + key +
-                           "\" is not a number");
+Status badValue(const std::filesystem::path& path, std::size_t lineNumber, const std::string& key,
+                const std::string& value) {
+    // The value is the file's Windows-1253 text; the message is UTF-8.
+    return Status::failure(path.string() + ", line " + std::to_string(lineNumber) + ", key \"" +
+                           win1253ToUtf8(key) + "\": the value \"" + win1253ToUtf8(value) + "\" is not a number");
 }
 
 }  // namespace
@@ -54,8 +57,10 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
             target = *n != 0;
             return true;
         };
+        // A character code or interval left blank stands for 0 (no code,
+        // no interval); it is kept blank so that the file reads back as written.
         auto readNumberText = [&](std::string& target) -> bool {
-            if (!parseWholeNumber(value)) return false;
+            if (!value.empty() && !parseWholeNumber(value)) return false;
             target = value;
             return true;
         };
@@ -92,7 +97,7 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
         else if (key == "FTP" && hasFtpSource(finSoFar)) ok = readFlag(params.FTP);
         else if (key == "FTI" && hasFtpSource(finSoFar)) ok = readNumberText(params.FTI);
 
-        if (!ok) return badValue(lineNumber, key, value);
+        if (!ok) return badValue(path, lineNumber, key, value);
     }
     return success();
 }

@@ -39,17 +39,20 @@ struct DriverParams {
 
     // What the parameters window shows for a key the file lacks.
     static DriverParams windowDefaults();
+
+    bool operator==(const DriverParams&) const = default;
 };
 
 // True when a source list holds an FTP source ("FTP:" in any letter case).
 bool hasFtpSource(const std::string& fin);
 
-// The value of an "Sst"/"Sen"/"FTI" text as a number (0 when it is none).
+// The value of an "Sst"/"Sen"/"FTI" text as a number (0 when it is blank or none).
 int numericValue(const std::string& text);
 
 // Reads Param.ini into `params`, key by key. A flag or number that is not a
 // number stops the read at that line: the keys before it are kept and the
-// error names the line.
+// error names the file, the line number and the key. A blank "Sst", "Sen" or
+// "FTI" is read as blank, which numericValue() takes as 0.
 Status ReadParamFile(const std::filesystem::path& path, DriverParams& params);
 
 // Writes the whole file anew in its fixed key order, replacing the old file

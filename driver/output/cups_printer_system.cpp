@@ -11,15 +11,15 @@ namespace quon {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 30'000;
-
 struct HttpCloser {
     void operator()(http_t* http) const { httpClose(http); }
 };
 using Connection = std::unique_ptr<http_t, HttpCloser>;
 
 // "host:port" (the port optional), a socket path, or empty for the default.
-Connection connectTo(const std::string& server) {
+// Every wait on the connection (connecting, sending, the server's answer) is
+// bounded by `wait`: a server that stops answering fails the call.
+Connection connectTo(const std::string& server, std::chrono::milliseconds wait) {
     std::string host = server.empty() ? cupsServer() : server;
     int port = ippPort();
     if (!server.empty() && host.front() != '/') {
@@ -32,8 +32,11 @@ Connection connectTo(const std::string& server) {
             }
         }
     }
-    return Connection(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                                   nullptr));
+    Connection http(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 static_cast<int>(wait.count()), nullptr));
+    // Without a timeout callback a wait that runs out ends the request.
+    if (http) httpSetTimeout(http.get(), std::chrono::duration<double>(wait).count(), nullptr, nullptr);
+    return http;
 }
 
 struct Dests {
@@ -50,11 +53,12 @@ std::string destName(const cups_dest_t& dest) {
 
 }  // namespace
 
-CupsPrinterSystem::CupsPrinterSystem(std::string server) : server_(std::move(server)) {}
+CupsPrinterSystem::CupsPrinterSystem(std::string server, std::chrono::milliseconds wait)
+    : server_(std::move(server)), wait_(wait) {}
 
 std::vector<std::string> CupsPrinterSystem::printerNames() {
     std::vector<std::string> names;
-    Connection http = connectTo(server_);
+    Connection http = connectTo(server_, wait_);
     if (!http) return names;
     Dests dests;
     dests.count = cupsGetDests2(http.get(), &dests.list);
@@ -63,7 +67,7 @@ std::vector<std::string> CupsPrinterSystem::printerNames() {
 }
 
 std::string CupsPrinterSystem::defaultPrinter() {
-    Connection http = connectTo(server_);
+    Connection http = connectTo(server_, wait_);
     if (!http) return {};
     Dests dests;
     dests.count = cupsGetDests2(http.get(), &dests.list);
@@ -76,7 +80,7 @@ int CupsPrinterSystem::rawJob(const std::string& printer, std::string_view data)
     // A job goes to the queue; an instance ("queue/instance") only names options.
     std::string queue = printer.substr(0, printer.find('/'));
     if (queue.empty()) return kRawPrintCannotOpen;
-    Connection http = connectTo(server_);
+    Connection http = connectTo(server_, wait_);
     if (!http) return kRawPrintCannotOpen;
     cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.c_str(), nullptr);
     if (!dest) return kRawPrintCannotOpen;
@@ -97,7 +101,7 @@ int CupsPrinterSystem::rawJob(const std::string& printer, std::string_view data)
 
 int CupsPrinterSystem::rawJobOnServer(const std::string& host, const std::string& queue, std::string_view data) {
     if (isThisMachine(host)) return rawJob(queue, data);
-    return CupsPrinterSystem(host).rawJob(queue, data);
+    return CupsPrinterSystem(host, wait_).rawJob(queue, data);
 }
 
 bool isThisMachine(const std::string& host) {

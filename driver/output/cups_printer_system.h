@@ -3,6 +3,9 @@
 // lists them, its default destination, and raw jobs (format raw, sent to the
 // printer unchanged).
 
+#include <chrono>
+
+#include "driver/output/output_wait.h"
 #include "driver/output/printer_system.h"
 
 namespace quon {
@@ -11,7 +14,8 @@ class CupsPrinterSystem final : public IPrinterSystem {
 public:
     // `server`: empty for the CUPS server the machine is set up for
     // (CUPS_SERVER, client.conf); else "host", "host:port" or a socket path.
-    explicit CupsPrinterSystem(std::string server = {});
+    // A server that takes or answers nothing for `wait` fails the call.
+    explicit CupsPrinterSystem(std::string server = {}, std::chrono::milliseconds wait = kOutputWait);
 
     std::vector<std::string> printerNames() override;
     std::string defaultPrinter() override;
@@ -25,6 +29,7 @@ public:
 
 private:
     std::string server_;
+    std::chrono::milliseconds wait_;
 };
 
 // True for "localhost", loopback addresses, "." and this machine's name.

@@ -1,8 +1,14 @@
 #include "driver/output/raw_output.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/number_text.h"
@@ -21,6 +27,67 @@ std::string portKey(std::string_view name) {
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kOpenRetry{50};
+
+std::string secondsText(milliseconds wait) {
+    const auto ms = wait.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) text += "." + std::to_string(ms % 1000 + 1000).substr(1);
+    return text;
+}
+
+std::string noDataError(const std::string& what, milliseconds wait) {
+    return what + ": took no data for " + secondsText(wait) + " s";
+}
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+// Opens without ever blocking: a FIFO without a reader, a serial port without
+// its carrier, a printer that is not ready answer at once, and the open is
+// tried again until the wait is over. errno tells the failure (ETIMEDOUT
+// when the wait ran out).
+int openBounded(const std::string& path, int flags, milliseconds wait) {
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno == EINTR) continue;
+        if (errno != ENXIO && errno != EAGAIN && errno != EBUSY) return -1;
+        if (Clock::now() >= deadline) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::min(kOpenRetry, milliseconds(remainingMs(deadline) + 1)));
+    }
+}
+
+// write() with SIGPIPE held back: a reader that goes away is this output's
+// error (EPIPE), never the end of the program.
+ssize_t writeWithoutSigpipe(int fd, std::string_view bytes) {
+    sigset_t pipeOnly, previous, pending;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const int err = errno;
+    if (written < 0 && err == EPIPE && !alreadyPending) {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = err;
+    return written;
+}
+
 }  // namespace
 
 PortMap::PortMap() {
@@ -36,6 +103,11 @@ PortMap PortMap::load(const std::filesystem::path& file) {
         if (equals == std::string::npos) continue;
         std::string port = trim(line.substr(0, equals));
         std::string device = trim(line.substr(equals + 1));
+        if (upperAscii(port) == "WAIT") {
+            auto seconds = parseWholeNumber(device);
+            if (seconds && *seconds > 0) map.setWait(std::chrono::seconds(*seconds));
+            continue;
+        }
         if (!port.empty() && !device.empty()) map.set(port, device);
     }
     return map;
@@ -65,7 +137,17 @@ struct RawOutput::Impl {
     std::optional<SharedPrinter> shared;
     std::string job;  // a shared printer's bytes, sent as one job at close
     IPrinterSystem* printers = nullptr;
+    milliseconds wait = kOutputWait;
+    std::string failure;  // once set, the output takes nothing more
     bool closed = false;
+
+    Status fail(std::string error) {
+        failure = std::move(error);
+        // What a port still holds for a printer that takes nothing would
+        // make the close wait for it too.
+        if (fd >= 0 && ::isatty(fd)) ::tcflush(fd, TCOFLUSH);
+        return Status::failure(failure);
+    }
 };
 
 RawOutput::RawOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -92,6 +174,7 @@ Result<RawOutput> RawOutput::open(std::string_view name, bool append, IPrinterSy
     auto impl = std::make_unique<Impl>();
     impl->name = std::string(name);
     impl->printers = &printers;
+    impl->wait = ports.wait();
     if (name.starts_with("\\\\")) {
         impl->shared = parseSharedPrinter(name);
         if (!impl->shared) return Result<RawOutput>::failure(impl->name + ": not a printer path \\\\host\\queue");
@@ -99,28 +182,45 @@ Result<RawOutput> RawOutput::open(std::string_view name, bool append, IPrinterSy
     }
     if (auto device = ports.deviceOf(name)) {
         // A port that is not there must not become a new file.
-        impl->fd = ::open(device->c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0));
-        if (impl->fd < 0) return Result<RawOutput>::failure(systemError(impl->name + " (" + *device + ")"));
+        const std::string what = impl->name + " (" + *device + ")";
+        impl->fd = openBounded(*device, O_WRONLY | O_NOCTTY | (append ? O_APPEND : 0), impl->wait);
+        if (impl->fd < 0) {
+            if (errno == ETIMEDOUT) return Result<RawOutput>::failure(noDataError(what, impl->wait));
+            return Result<RawOutput>::failure(systemError(what));
+        }
         return RawOutput(std::move(impl));
     }
-    impl->fd = ::open(impl->name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
-    if (impl->fd < 0) return Result<RawOutput>::failure(systemError(impl->name));
+    // A file name may name a FIFO or a device too: it gets the same bounded wait.
+    impl->fd = openBounded(impl->name, O_WRONLY | O_NOCTTY | O_CREAT | (append ? O_APPEND : O_TRUNC), impl->wait);
+    if (impl->fd < 0) {
+        if (errno == ETIMEDOUT) return Result<RawOutput>::failure(noDataError(impl->name, impl->wait));
+        return Result<RawOutput>::failure(systemError(impl->name));
+    }
     return RawOutput(std::move(impl));
 }
 
 Status RawOutput::write(std::string_view bytes) {
     if (impl_->closed) return Status::failure(impl_->name + ": already closed");
+    if (!impl_->failure.empty()) return Status::failure(impl_->failure);
     if (impl_->shared) {
         impl_->job.append(bytes);
         return success();
     }
+    // The wait starts again with every byte the output takes.
+    auto deadline = Clock::now() + impl_->wait;
     while (!bytes.empty()) {
-        ssize_t written = ::write(impl_->fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Status::failure(systemError(impl_->name));
+        ssize_t written = writeWithoutSigpipe(impl_->fd, bytes);
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            deadline = Clock::now() + impl_->wait;
+            continue;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return impl_->fail(systemError(impl_->name));
+        pollfd room{impl_->fd, POLLOUT, 0};
+        int ready = ::poll(&room, 1, remainingMs(deadline));
+        if (ready < 0 && errno != EINTR) return impl_->fail(systemError(impl_->name));
+        if (ready == 0) return impl_->fail(noDataError(impl_->name, impl_->wait));
     }
     return success();
 }
@@ -136,7 +236,8 @@ Status RawOutput::close() {
     }
     int fd = impl_->fd;
     impl_->fd = -1;
-    if (::close(fd) != 0) return Status::failure(systemError(impl_->name));
+    if (::close(fd) != 0 && impl_->failure.empty()) return Status::failure(systemError(impl_->name));
+    if (!impl_->failure.empty()) return Status::failure(impl_->failure);
     return success();
 }
 

@@ -13,7 +13,12 @@
 //        other host (optionally "host:port") the CUPS server there.
 //   anything else
 //        a file path, relative to the current folder.
+//
+// A port or file that takes no data for the map's wait (kOutputWait unless
+// printerPorts.ini has a line "WAIT=seconds") fails the output; nothing
+// waits longer, so a printer out of paper never stops the program.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,6 +27,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "driver/output/output_wait.h"
 #include "driver/output/printer_system.h"
 
 namespace quon {
@@ -41,8 +47,13 @@ public:
     // The device of a port name; nothing when the name is not a port.
     std::optional<std::string> deviceOf(std::string_view name) const;
 
+    // How long a port or file may take no data before the output fails.
+    std::chrono::milliseconds wait() const { return wait_; }
+    void setWait(std::chrono::milliseconds wait) { wait_ = wait; }
+
 private:
     std::map<std::string, std::string> devices_;  // upper-case port name -> device path
+    std::chrono::milliseconds wait_ = kOutputWait;
 };
 
 // A network printer path "\\host\queue".
@@ -61,10 +72,14 @@ public:
     ~RawOutput();
 
     // Opens `name` for writing: the file is replaced, or appended to when
-    // `append` is set. A shared printer is never appended to.
+    // `append` is set. A shared printer is never appended to. A port that
+    // has nobody to take its data (a FIFO without a reader) is waited for
+    // up to the map's wait.
     static Result<RawOutput> open(std::string_view name, bool append, IPrinterSystem& printers,
                                   const PortMap& ports = PortMap::loadDefault());
 
+    // Fails when the port or file takes no data for the map's wait; the
+    // output is then unusable (later writes fail at once).
     Status write(std::string_view bytes);
     // Ends the output: the file is closed, the shared printer's job is sent.
     Status close();

@@ -13,6 +13,7 @@
 
 #include "common/wildcard.h"
 #include "driver/startup/pictures.h"
+#include "driver/startup/program_end.h"
 
 namespace quon {
 
@@ -261,6 +262,7 @@ void FrmDrv::changeEvent(QEvent* e) {
 }
 
 void FrmDrv::closeEvent(QCloseEvent* e) {
+    logProgramEnd("the main window was closed");
     if (!unloaded_ && controller_) {
         unloaded_ = true;
         controller_->unload();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/device/get_box.h"
+#include "common/log.h"
 #include "common/paths.h"
 #include "common/qt/instance_lock.h"
 #include "common/qt/local_peers.h"
@@ -11,8 +12,16 @@
 #include "common/qt/qt_prompter.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/qt_graphic_printer.h"
+#include "driver/startup/frm_drv.h"
+#include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"
+#include "driver/startup/startup_flags.h"
 #include "driver/startup/startup_module.h"
+
+namespace {
+// What other programs find the resident driver by, and close it through.
+constexpr const char* kDriverCaption = "QuonDriver";
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string commandLine = quon::joinArguments(argc, argv);
@@ -40,8 +49,37 @@ int main(int argc, char** argv) {
     const auto currentFolder = std::filesystem::current_path(ec);
     quon::QuonDriverApp driver({prompter, [] { return quon::GetBox(); }, peers, runner, instance, quon::appFolder(),
                                 currentFolder, quon::driveRoot(), printers, graphicPrinter, clock});
+
+    // A command line is one operation answered in result files; everything
+    // else starts the resident driver, whose every end is logged.
+    const bool resident = quon::parseCommandLine(commandLine).CommandLine.empty();
+    if (resident) {
+        quon::logLine("started" + (commandLine.empty() ? std::string() : " with \"" + commandLine + "\"") +
+                      ", folder " + currentFolder.string());
+        quon::watchProgramEnd([&driver] {
+            if (driver.window()) driver.window()->close();  // as its "Έξοδος" menu does
+            else QApplication::quit();
+        });
+    }
     auto started = driver.start(commandLine);
-    if (!started.runEventLoop) return started.exitCode;
+    if (!started.runEventLoop) {
+        if (resident) {
+            quon::logProgramEnd(started.endReason.empty() ? "the start-up ended" : started.endReason);
+            quon::logEnded(started.exitCode);
+        }
+        return started.exitCode;
+    }
     dialogs.setParent(driver.window());
-    return app.exec();
+
+    // Other programs of this user may ask it to close, with the close message
+    // only; a caption another running driver holds stays that driver's.
+    quon::PeerListener listener(kDriverCaption, [&driver](pid_t asker) {
+        quon::logProgramEnd("asked to close by process " + std::to_string(asker) + " with the close message");
+        driver.window()->close();
+    });
+    if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
+
+    const int code = app.exec();
+    quon::logEnded(code);
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "common/codec.h"
 #include "common/device/box_settings.h"
+#include "common/log.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
 #include "common/settings/param_file.h"
@@ -28,6 +29,12 @@ MainWindowController::MainWindowController(MainWindowDeps deps, StartupFlags& fl
     : d_(std::move(deps)), flags_(flags) {}
 
 void MainWindowController::error(const std::string& text) { d_.prompter.message({text, MsgIcon::Error, appTitle_}); }
+
+void MainWindowController::paramReadFailed(const Status& read) {
+    // The box keeps its one line; where and why go to the log.
+    logLine(std::string(texts::kParamReadError) + ": " + read.error());
+    error(texts::kParamReadError);
+}
 
 void MainWindowController::warning(const std::string& text) {
     d_.prompter.message({text, MsgIcon::Warning, appTitle_});
@@ -88,8 +95,8 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
     if (!flags_.CommandLine.empty()) return StartupEnd::CommandMode;
 
     const auto paramFile = d_.appFolder / kParamFileName;
-    if (!readParamsInto(state_, paramFile, ParamScope::FirstRead).ok()) {
-        error(texts::kParamReadError);
+    if (Status read = readParamsInto(state_, paramFile, ParamScope::FirstRead); !read.ok()) {
+        paramReadFailed(read);
     } else {
         appTitle_ += " : " + win1253ToUtf8(state_.IdTxt_);
         if (d_.instance.earlierInstanceRunning()) {
@@ -106,9 +113,9 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
         d_.view.pointSignatureBrowser(removeAll(firstListItem(boxFiles), "$/"));
     }
 
-    if (!readParamsInto(state_, paramFile, ParamScope::SecondRead).ok()) {
+    if (Status read = readParamsInto(state_, paramFile, ParamScope::SecondRead); !read.ok()) {
         // The parameters window is where a broken Param.ini is put right.
-        error(texts::kParamReadError);
+        paramReadFailed(read);
         return StartupEnd::Stopped;
     }
 
@@ -163,7 +170,8 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
 
 bool MainWindowController::activate() {
     state_.Autostart_ = false;
-    bool ok = readParamsInto(state_, d_.appFolder / kParamFileName, ParamScope::Activation).ok();
+    Status read = readParamsInto(state_, d_.appFolder / kParamFileName, ParamScope::Activation);
+    const bool ok = read.ok();
     if (ok) {
         if (!state_.IdTxt_.empty()) {
             std::string caption = texts::kCaptionWithId + win1253ToUtf8(state_.IdTxt_);
@@ -179,7 +187,7 @@ bool MainWindowController::activate() {
         d_.view.setMenuEnabled(MenuItem::DocTypesManage, state_.UsePr_);
     }
     if (d_.signing) d_.signing->setEndOnExit(false);
-    if (!ok) error(texts::kParamReadError);
+    if (!ok) paramReadFailed(read);
     return !ok;
 }
 

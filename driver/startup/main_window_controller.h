@@ -73,6 +73,7 @@ private:
     void tookSerialNumber(const std::string& reply);
     void startOtherQuon(const std::vector<std::string>& args);
     void error(const std::string& text);
+    void paramReadFailed(const Status& read);
     void warning(const std::string& text);
 
     MainWindowDeps d_;

@@ -15,6 +15,7 @@
 #include "driver/output/print_out.h"
 #include "driver/startup/command_mode.h"
 #include "driver/startup/frm_command.h"
+#include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 
 namespace quon {
@@ -26,7 +27,7 @@ QuonDriverApp::~QuonDriverApp() = default;
 QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     MainResult main = Main(rawCommandLine, env_.prompter, env_.box, env_.appFolder);
     flags_ = main.flags;
-    if (main.outcome == MainOutcome::End) return {false, 1};
+    if (main.outcome == MainOutcome::End) return {false, 1, "the device component cannot be used"};
 
     window_ = std::make_unique<FrmDrv>();
     // The main window's state lives in its logic; the engine and the signing
@@ -42,7 +43,10 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
                                                          env_.clock, env_.runner, *printOutput_, env_.printers,
                                                          env_.drive, env_.currentFolder});
     statusWindow_->attach(*engine_);
-    statusWindow_->endProgram = [] { QApplication::quit(); };
+    statusWindow_->endProgram = [] {
+        logProgramEnd("the signing window closed as the program leaves");
+        QApplication::quit();
+    };
     engine_->unloadWindow = [w = statusWindow_.get()] { w->unload(); };
     signing_ = std::make_unique<SigningControl>(SigningControlDeps{drv, flags_, env_.prompter, *window_,
                                                                    *statusWindow_, env_.box, env_.drive,
@@ -54,22 +58,22 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
 
     switch (controller_->startUp()) {
     case MainWindowController::StartupEnd::CommandMode:
-        return {false, runCommand()};
+        return {false, runCommand(), {}};
     case MainWindowController::StartupEnd::Quit:
-        return {false, 0};
+        return {false, 0, "another QuonDriver runs, and the earlier-instance question was answered Cancel"};
     case MainWindowController::StartupEnd::Ready:
         if (flags_.StartHidden) {
             // Never shown, the window is never activated: take its activation's
             // reading of Param.ini (SIN, SiF) here, as showing it would have.
             controller_->activate();
-            return {true, 0};
+            return {true, 0, {}};
         }
         break;
     case MainWindowController::StartupEnd::Stopped:
         break;
     }
     window_->show();
-    return {true, 0};
+    return {true, 0, {}};
 }
 
 void QuonDriverApp::wireMenus() {

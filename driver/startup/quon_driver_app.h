@@ -48,8 +48,9 @@ public:
     ~QuonDriverApp();
 
     struct Started {
-        bool runEventLoop;  // a window lives on
-        int exitCode;       // when it does not
+        bool runEventLoop;      // a window lives on
+        int exitCode;           // when it does not
+        std::string endReason;  // why an interactive start ended at once
     };
     Started start(const std::string& rawCommandLine);
 

@@ -8,6 +8,7 @@
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
+#include "common/private_files.h"
 #include "common/settings/cls_prop.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
@@ -136,8 +137,7 @@ fs::path JobRun::historyFolder() {
     if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
     fs::path folder = historyFolderOf(boxFiles);
     if (folder.is_relative()) folder = d_.currentFolder / folder;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    (void)makePrivateFolder(folder);
     return folder;
 }
 

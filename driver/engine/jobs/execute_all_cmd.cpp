@@ -15,6 +15,7 @@
 #include "common/device/ibox.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
+#include "common/private_files.h"
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "driver/engine/jobs/history.h"
@@ -55,11 +56,9 @@ void removeFile(const fs::path& path) {
 Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
                                 const std::string& cmdPrnDev, const fs::path& document) {
     const std::string name = historyDocumentName(signature, cmdPrnDev);
-    std::error_code ec;
-    fs::copy_file(document, historyFolder / name, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::failure((historyFolder / name).string() + ": " + ec.message());
+    if (Status copied = copyPrivateFile(document, historyFolder / name); !copied) return copied;
     const std::string crlf(kCrLf);
-    return replaceFile(historyFolder / ("B" + name), signature + crlf + qrData + crlf);
+    return replacePrivateFile(historyFolder / ("B" + name), signature + crlf + qrData + crlf);
 }
 
 fs::path commandResultPath(const fs::path& currentFolder, const std::string& resultFilename) {
@@ -206,8 +205,7 @@ void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
                 return boxFiles;
             }());
             if (history.is_relative()) history = d_.currentFolder / history;
-            std::error_code ec;
-            fs::create_directories(history, ec);
+            (void)makePrivateFolder(history);
             if (Status kept = writeCommandHistoryFiles(history, reply, qr, CmdPrnDev_, document); !kept) {
                 cleanUp(kept.error());
                 return;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "common/number_text.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 
@@ -22,10 +23,8 @@ std::string historyDocumentName(const std::string& signature, const std::string&
 Status writeHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
                          const std::string& printerIndex, const fs::path& spoolFile) {
     const std::string name = historyDocumentName(signature, printerIndex);
-    std::error_code ec;
-    fs::copy_file(spoolFile, historyFolder / name, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::failure((historyFolder / name).string() + ": " + ec.message());
-    return replaceFile(historyFolder / ("B" + name), signature + std::string(kCrLf) + qrData);
+    if (Status copied = copyPrivateFile(spoolFile, historyFolder / name); !copied) return copied;
+    return replacePrivateFile(historyFolder / ("B" + name), signature + std::string(kCrLf) + qrData);
 }
 
 bool Fc(const fs::path& file1, const fs::path& file2) {

@@ -1,5 +1,6 @@
 #include "driver/engine/jobs/job_journal.h"
 
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 
@@ -47,11 +48,10 @@ std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
 }
 
 bool JobJournal::record(const std::string& jobName, const JobProgress& p) {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);  // made with the first entry, not before
+    (void)makePrivateFolder(folder_);  // made with the first entry, not before
     std::string stage = word(p.stage);
     if (p.mode == JobProgress::Mode::OutOfOrder) stage += kOutOfOrderWord;
-    return replaceFile(folder_ / jobName, stage + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
+    return replacePrivateFile(folder_ / jobName, stage + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
 }
 
 void JobJournal::forget(const std::string& jobName) {

@@ -1,5 +1,6 @@
 #include "driver/engine/pickup/kept_sources.h"
 
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "driver/engine/pickup/spool_folder.h"
 
@@ -61,7 +62,7 @@ Status KeptSources::add(const std::string& path, const SourceIdentity& taken) {
     for (const Entry& e : kept) text += e.id.text() + kFieldSeparator + e.path + "\n";
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
-    Status written = replaceFile(file_, text);
+    Status written = replacePrivateFile(file_, text);
     if (written.ok()) entries_ = std::move(kept);
     return written;
 }

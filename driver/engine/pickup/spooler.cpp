@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/private_files.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
@@ -152,8 +153,8 @@ std::string buildSeparator(const std::string& sepSetting) {
 
 std::vector<std::string> Spooler(const SpoolerDeps& d) {
     std::error_code ec;
-    fs::create_directories(spoolFolder(d.drive), ec);
-    fs::create_directories(bboxHistoryFolder(d.drive), ec);
+    (void)makePrivateFolder(spoolFolder(d.drive));
+    (void)makePrivateFolder(bboxHistoryFolder(d.drive));
     PassMessages messages(d);
     KeptSources kept(d.drive);
     StagedMove move(stagingFolder(d.drive), spoolFolder(d.drive));

@@ -5,6 +5,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/pickup/staging_owner.h"
@@ -56,7 +57,7 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-StagedFile::StagedFile(const fs::path& path) : file_(std::fopen(path.c_str(), "wb")) {}
+StagedFile::StagedFile(const fs::path& path) : file_(openPrivateFile(path)) {}
 
 StagedFile::~StagedFile() {
     if (file_) std::fclose(file_);
@@ -76,8 +77,7 @@ bool StagedFile::close() {
 
 StagedMove::StagedMove(fs::path staging, fs::path target)
     : staging_(std::move(staging)), target_(std::move(target)), owner_(thisStagingOwner()) {
-    std::error_code ec;
-    fs::create_directories(staging_, ec);
+    (void)makePrivateFolder(staging_);
 }
 
 fs::path StagedMove::pathOf(const std::string& owner, std::string_view name) const {

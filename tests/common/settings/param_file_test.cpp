@@ -67,6 +67,53 @@ TEST(ParamFile, ANonNumberFlagFailsAtItsLineKeepingWhatCameBefore) {
     }
 }
 
+TEST(ParamFile, TheErrorNamesTheFileTheLineAndTheKey) {
+    Status status = success();
+    read("comcom1\r\nfin/in/*.txt\r\nSst1x\r\n", &status);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().find("Param.ini, line 3, key \"Sst\": the value \"1x\" is not a number"),
+              std::string::npos)
+        << status.error();
+}
+
+TEST(ParamFile, BlankCharacterCodesAndIntervalReadAsZero) {
+    DriverParams p = read("finFTP:host/in\r\nSst\r\nSen  \r\nFTI\r\nsup1\r\n");
+    EXPECT_TRUE(p.sup) << "the lines after the blank ones are read too";
+    for (const std::string* value : {&p.Sst, &p.Sen, &p.FTI}) {
+        EXPECT_EQ(*value, "");
+        EXPECT_EQ(numericValue(*value), 0);
+    }
+}
+
+// Whatever the parameters window or the main window holds before anything is
+// set, the writer's file gives it back to a reader that starts from the same
+// defaults.
+TEST(ParamFile, TheWriterOfDefaultValuesReadsBackUnchanged) {
+    DriverParams ftp = DriverParams::windowDefaults();
+    ftp.fin = "FTP:host/in";
+    DriverParams blank = ftp;
+    blank.Sst = blank.Sen = blank.FTI = "";
+    DriverParams autostart = DriverParams::windowDefaults();
+    autostart.autostart = true;
+    const DriverParams window = DriverParams::windowDefaults();
+    struct Case {
+        const char* name;
+        DriverParams written;
+        DriverParams readerStart;
+    };
+    for (const Case& c : {Case{"main window's defaults", DriverParams{}, DriverParams{}},
+                          Case{"parameters window's defaults", window, window},
+                          Case{"with an FTP source", ftp, window}, Case{"blank codes and interval", blank, window},
+                          Case{"automatic start", autostart, window}}) {
+        TempDir dir;
+        ASSERT_TRUE(WriteParamFile(dir / "Param.ini", c.written).ok()) << c.name;
+        DriverParams back = c.readerStart;
+        Status status = ReadParamFile(dir / "Param.ini", back);
+        ASSERT_TRUE(status.ok()) << c.name << ": " << status.error();
+        EXPECT_TRUE(back == c.written) << c.name << ":\n" << dir.read("Param.ini");
+    }
+}
+
 TEST(ParamFile, BadFilesNeverCrashTheReader) {
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);

@@ -136,6 +136,24 @@ TEST_F(MainWindowTest, AMissingParamIniIsReportedAtStartAndEveryActivation) {
     EXPECT_EQ(prompter_.texts().size(), 3u);
 }
 
+TEST_F(MainWindowTest, ABadParamIniKeepsItsBoxAndLogsWhereAndWhy) {
+    param("comcom1\r\nsup1\r\nSstxx\r\n");
+    ::testing::internal::CaptureStderr();
+    start("");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prompter_.texts(), (std::vector<std::string>{kParamError, kParamError}));
+    EXPECT_NE(log.find(std::string(kParamError) + ": "), std::string::npos) << log;
+    EXPECT_NE(log.find("Param.ini, line 3, key \"Sst\": the value \"xx\" is not a number"), std::string::npos) << log;
+}
+
+TEST_F(MainWindowTest, BlankCharacterCodesAreNoReadError) {
+    param("comcom1\r\nSst\r\nSen\r\n");
+    start("");
+    EXPECT_TRUE(prompter_.texts().empty());
+    EXPECT_EQ(app_->controller()->state().SignStCh_, 0);
+    EXPECT_EQ(app_->controller()->state().SignEndCh_, 0);
+}
+
 TEST_F(MainWindowTest, AnEarlierInstanceMayEndThisOne) {
     InstanceLock earlier(QStringLiteral("QuonDriver"), QString::fromStdString((lockDir_ / "QuonDriver.lock").string()));
     ASSERT_FALSE(earlier.earlierInstanceRunning());
@@ -149,7 +167,7 @@ TEST_F(MainWindowTest, AnEarlierInstanceMayEndThisOne) {
 
 TEST_F(MainWindowTest, LeavingClosesTheUploadServiceAndTheTrayIcon) {
     bool asked = false;
-    PeerListener updater("quonUpdater", [&] { asked = true; }, space_);
+    PeerListener updater("quonUpdater", [&](pid_t) { asked = true; }, space_);
     ASSERT_TRUE(updater.listening());
     param("com1\r\n");
     start("");

@@ -1,0 +1,299 @@
+// The resident QuonDriver as its own process, headless, in a temporary
+// installation (the program with its device component, the device hosted by
+// the component): what it leaves on disk, and what other processes of the
+// same user can and cannot do to it.
+
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "common/text_file.h"
+#include "driver/engine/e2e/driver_install.h"
+#include "support/installed_driver.h"
+#include "support/temp_dir.h"
+
+namespace quon::testing {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string receipt(int n) { return "RECEIPT DOC-" + std::to_string(n) + "\r\nTOTAL 5,00\r\n"; }
+
+// Another QuonDriver of the same user: any arguments, in any installation,
+// sharing the runtime folder it is given.
+class OtherDriver {
+public:
+    OtherDriver(const DriverInstall& install, const fs::path& runtime, const std::vector<std::string>& args,
+                const fs::path& log) {
+        const std::string program = (install.program() / "QuonDriver").string();
+        const std::string work = install.work().string();
+        const std::string logFile = log.string();
+        std::vector<std::string> env = headlessEnvironment(runtime, install.drive(), true);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStrings = {"QuonDriver"};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(work.c_str()) != 0) ::_exit(127);
+            int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+    ~OtherDriver() {
+        if (pid_ > 0) stop(SIGKILL);
+    }
+    // Ends it with `signal` (0: lets it end by itself, at most `wait`).
+    void stop(int signal, std::chrono::milliseconds wait = 20s) {
+        if (signal) ::kill(pid_, signal);
+        if (!waitFor([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, wait)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A connection to the socket a running driver listens on.
+int connectTo(const fs::path& socketPath) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void send(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Lines of the log that tell why the program ends.
+int endLines(const std::string& log) {
+    int count = 0;
+    for (std::size_t at = 0; (at = log.find("]: ending: ", at)) != std::string::npos; ++at) ++count;
+    return count;
+}
+
+class ResidentDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(inbox_);
+        install_.writeSettings({{(inbox_ / "*.txt").string()}, {printed_.string()}, ""});
+        install_.writePortMap("com1 = emulated\n");
+    }
+
+    int signedDocuments() const {
+        int count = 0;
+        for (const auto& f : filesIn(install_.signatureFiles())) count += f.filename().string().ends_with("_a.txt");
+        return count;
+    }
+    // Hands over document n and waits until it is signed and printed.
+    bool signs(int n, DriverProcess& driver) {
+        const int before = signedDocuments();
+        dropFile(inbox_ / ("doc" + std::to_string(n) + ".txt"), receipt(n));
+        return waitFor([&] {
+            return signedDocuments() == before + 1 && filesIn(install_.spool()).empty() &&
+                   readBytes(printed_).find("DOC-" + std::to_string(n) + "\r") != std::string::npos;
+        }, 20s) || (ADD_FAILURE() << "document " << n << " not signed:\n" << driver.log(), false);
+    }
+
+    fs::path socket() const { return install_.runtime() / "quon-QuonDriver"; }
+    bool answers() const {
+        int fd = connectTo(socket());
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    }
+    // The close message: the one way another program ends the driver.
+    void askToClose() const {
+        int fd = connectTo(socket());
+        ASSERT_GE(fd, 0);
+        send(fd, "close\n");
+        ::close(fd);
+    }
+
+    TempDir dir_;
+    DriverInstall install_{dir_.path()};
+    fs::path inbox_ = dir_ / "pos";
+    fs::path printed_ = dir_ / "out.prn";
+};
+
+// Receipts and journals are for the driver's user alone; the print file
+// follows the umask as any output does.
+TEST_F(ResidentDriver, ItsRecordsAreOwnerOnlyAndOlderFoldersAreTightened) {
+    // Folders an older version made for everybody to read.
+    for (const auto& folder : {install_.history(), install_.spool()}) fs::create_directories(folder);
+    for (const auto& folder : {install_.signatureFiles(), install_.history(), install_.spool()})
+        ::chmod(folder.c_str(), 0755);
+
+    const mode_t umask = ::umask(022);
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ::umask(umask);
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    ASSERT_TRUE(signs(1, driver));
+
+    const fs::path bbox = install_.drive() / "BBox";
+    for (const auto& folder : {install_.signatureFiles(), install_.history(), install_.program() / "Journal",
+                               bbox / "Spool", bbox / "Staging", bbox / "History", bbox / "Jobs"})
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    std::vector<fs::path> records = filesIn(install_.signatureFiles());
+    for (const auto& f : filesIn(install_.history())) records.push_back(f);
+    for (const auto& f : filesIn(install_.program() / "Journal")) records.push_back(f);
+    EXPECT_GE(records.size(), 6u) << "_a, _b, _e, the history copy, its B file, the port lock";
+    for (const auto& file : records) EXPECT_EQ(modeOf(file), 0600u) << file;
+    EXPECT_EQ(modeOf(printed_), 0644u) << "the print file follows the umask";
+    driver.stop();
+}
+
+// Other drivers of the same user, sharing the runtime folder, come and go:
+// started with switches or none, from the same installation or another one,
+// running a command line, ended by themselves, by SIGTERM or by SIGKILL at
+// any moment. The running driver goes on signing, keeps its socket and lock,
+// and logs no end; each of the others says in its log why it ended.
+TEST_F(ResidentDriver, OtherDriversSharingItsRuntimeFolderNeitherEndNorTakeItOver) {
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    ASSERT_TRUE(waitFor([&] { return answers(); }, 10s)) << driver.log();
+
+    TempDir otherRoot;
+    DriverInstall other(otherRoot.path());
+    other.writeSettings({{(otherRoot / "in" / "*.txt").string()}, {(otherRoot / "out.prn").string()}, ""});
+    other.writePortMap("com1 = emulated\n");
+    const fs::path othersLog = dir_ / "others.log";
+
+    const std::vector<std::vector<std::string>> starts = {
+        {"-h"}, {}, {"-c"}, {"-s"}, {"-c", "-s", "-h"}, {"1", "inv.txt", "0", "cmd.prn"}};
+    std::mt19937 random(20260301);
+    int document = 0;
+    for (int round = 0; round < 36; ++round) {
+        const auto& args = starts[static_cast<std::size_t>(round) % starts.size()];
+        const bool commandLine = args.size() > 1 && args[0] == "1";
+        if (commandLine) {
+            ASSERT_TRUE(writeFile(other.work() / "inv.txt", receipt(1000 + round)).ok());
+        }
+        // Switch lines start in this driver's own installation too.
+        const DriverInstall& where = commandLine || round % 2 ? other : install_;
+        ++document;
+        dropFile(inbox_ / ("doc" + std::to_string(document) + ".txt"), receipt(document));
+        OtherDriver second(where, install_.runtime(), args, othersLog);
+        switch (round % 3) {
+        case 0: second.stop(0); break;
+        case 1:
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
+            second.stop(SIGTERM);
+            break;
+        case 2:
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
+            second.stop(SIGKILL);
+            break;
+        }
+        ASSERT_TRUE(driver.running()) << "round " << round << ":\n" << driver.log();
+    }
+    EXPECT_TRUE(waitFor([&] { return signedDocuments() == document && filesIn(install_.spool()).empty(); }, 60s))
+        << driver.log();
+    EXPECT_TRUE(filesIn(inbox_).empty());
+    ASSERT_TRUE(driver.running()) << driver.log();
+    EXPECT_TRUE(answers()) << "its socket is still its own";
+    EXPECT_EQ(endLines(driver.log()), 0) << driver.log();
+    const std::string others = readBytes(othersLog);
+    EXPECT_NE(others.find("is held by QuonDriver, process " + std::to_string(driver.pid())), std::string::npos)
+        << others;
+    EXPECT_NE(others.find("ending: another QuonDriver runs"), std::string::npos) << others;
+
+    askToClose();
+    EXPECT_TRUE(waitFor([&] { return !driver.running(); }, 20s)) << driver.log();
+    EXPECT_NE(driver.log().find("ending: asked to close by process " + std::to_string(::getpid()) +
+                                " with the close message"),
+              std::string::npos)
+        << driver.log();
+}
+
+// Connections that are not the close message, whatever they send or however
+// long they stay, change nothing; the close message ends the driver, with its
+// reason in the log.
+TEST_F(ResidentDriver, StrayConnectionsNeitherEndNorStallIt) {
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    ASSERT_TRUE(waitFor([&] { return answers(); }, 10s)) << driver.log();
+
+    std::vector<int> held;
+    for (const std::string& junk : {std::string("xxclose\n"), std::string("close"), std::string("closed\n"),
+                                   std::string("close\nclose\n"), std::string("CLOSE\n"), std::string("close\r\n"),
+                                   std::string("\0close\n", 7), std::string(1 << 20, 'c'), std::string()}) {
+        int fd = connectTo(socket());
+        ASSERT_GE(fd, 0);
+        send(fd, junk);
+        held.push_back(fd);  // kept open: a client that says no more
+    }
+    for (int i = 0; i < 20; ++i) held.push_back(connectTo(socket()));
+    ASSERT_TRUE(signs(1, driver)) << "stalled by the connections";
+    for (int fd : held)
+        if (fd >= 0) ::close(fd);
+    ASSERT_TRUE(signs(2, driver));
+    ASSERT_TRUE(driver.running()) << driver.log();
+    EXPECT_EQ(endLines(driver.log()), 0) << driver.log();
+
+    askToClose();
+    EXPECT_TRUE(waitFor([&] { return !driver.running(); }, 20s)) << driver.log();
+    EXPECT_EQ(endLines(driver.log()), 1) << driver.log();
+    EXPECT_NE(driver.log().find("ended, exit code 0"), std::string::npos) << driver.log();
+}
+
+// However it ends, the log says why; a driver that was killed leaves nothing
+// that stops the next one.
+TEST_F(ResidentDriver, EveryEndIsLoggedAndAKilledDriverIsFollowedByTheNext) {
+    {
+        DriverProcess killed(install_);
+        ASSERT_TRUE(killed.start());
+        ASSERT_TRUE(killed.waitUntilOnLine()) << killed.log();
+        ASSERT_TRUE(waitFor([&] { return answers(); }, 10s));
+        killed.kill();  // its lock and socket stay behind
+    }
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    ASSERT_TRUE(waitFor([&] { return answers(); }, 10s)) << driver.log();
+    ASSERT_TRUE(signs(1, driver));
+    driver.stop();  // SIGTERM
+    EXPECT_NE(driver.log().find("ending: SIGTERM from process " + std::to_string(::getpid())), std::string::npos)
+        << driver.log();
+    EXPECT_NE(driver.log().find("ended, exit code 0"), std::string::npos) << driver.log();
+    EXPECT_FALSE(answers());
+}
+
+}  // namespace
+}  // namespace quon::testing
