@@ -117,6 +117,7 @@ private:
 struct Figures {
     int kills = 0, endedByItself = 0, undeletable = 0, fullDisk = 0, blockedPort = 0, floods = 0, huge = 0;
     double longestFloodSeconds = 0;
+    double longestStallSeconds = 0;  // documents waiting while none was signed
     long peakKiB = 0;
 };
 
@@ -170,6 +171,7 @@ public:
                 startDriver();
                 nextKill = Clock::now() + randomMs(30'000, 120'000);
             }
+            watchProgress();
             if (!driver_->running()) {
                 ++f_.endedByItself;
                 say("the driver ended by itself; its log ends:\n%s", tail(driver_->log()).c_str());
@@ -320,6 +322,22 @@ private:
                 if (!lockedReleased_[c]) releaseLocked(c);
     }
 
+    // How long the history stood still while documents waited: what a shop
+    // feels when one fault holds up the others.
+    void watchProgress() {
+        if (Clock::now() < nextProgressLook_) return;
+        nextProgressLook_ = Clock::now() + 2s;
+        std::size_t history = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(install_.history(), ec), end; !ec && it != end; it.increment(ec)) ++history;
+        const bool waiting = !filesIn(singles_).empty() || !filesIn(install_.spool()).empty();
+        if (history != lastHistory_ || !waiting) {
+            lastHistory_ = history;
+            lastProgress_ = Clock::now();
+        }
+        f_.longestStallSeconds = std::max(f_.longestStallSeconds, secondsSince(lastProgress_));
+    }
+
     void startDriver() {
         driver_ = std::make_unique<DriverProcess>(install_);
         if (!driver_->start()) throw std::runtime_error("cannot start QuonDriver");
@@ -409,6 +427,7 @@ private:
         say("faults                  undeletable folder %d, full disk %d, blocked port %d, separator floods %d",
             f_.undeletable, f_.fullDisk, f_.blockedPort, f_.floods);
         say("longest separator flood %.1f s to clear", f_.longestFloodSeconds);
+        say("longest stall           %.0f s with documents waiting and none signed", f_.longestStallSeconds);
         say("bytes to the port       %zu", port_->bytes());
         say("driver peak memory      %ld KiB (VmHWM, at kills and at the end)", f_.peakKiB);
         say("drained in              %.1f s after the flow stopped", drainSeconds);
@@ -430,7 +449,8 @@ private:
     bool root_ = false, tmpfs_ = false, diskFull_ = false, portBlocked_ = false, flooding_ = false;
     long lockedCycle_ = 0, fullCycle_ = 0, portCycle_ = 0, floodCycle_ = 0, hugeCycle_ = 0;
     std::map<long, bool> lockedReleased_;
-    Clock::time_point floodStart_;
+    Clock::time_point floodStart_, nextProgressLook_, lastProgress_ = Clock::now();
+    std::size_t lastHistory_ = 0;
     int documents_ = 0;
     std::vector<std::string> lockedTokens_, hugeTokens_;
     Figures f_;
