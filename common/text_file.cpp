@@ -130,13 +130,15 @@ Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::stri
         return Status::failure(describe(path, err));
     }
     // Make the rename itself durable.
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     return success();
+}
+
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 PieceReader::PieceReader(const fs::path& path, std::size_t pieceSize)

@@ -37,6 +37,10 @@ std::string joinCrLf(const std::vector<std::string>& lines);
 Status writeFile(const std::filesystem::path& path, std::string_view bytes);
 Status appendFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Flushes a folder's entries to disk: a rename, creation or removal in it is
+// durable only then. Failures are ignored (not every file system can).
+void syncFolder(const std::filesystem::path& folder);
+
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
 // over `path`: a reader sees the old file or the new one, never half of one.
 Status replaceFile(const std::filesystem::path& path, std::string_view bytes);

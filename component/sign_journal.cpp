@@ -118,11 +118,7 @@ Status removeDurably(const fs::path& file) {
     fs::remove(file, ec);
     if (ec) return Status::failure(file.string() + ": " + ec.message());
     // Make the removal durable too, or a crash could bring the entry back.
-    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(file.parent_path());
     return success();
 }
 

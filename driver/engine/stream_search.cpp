@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "common/text_file.h"
 
 namespace quon {
 namespace fs = std::filesystem;
@@ -55,13 +56,6 @@ private:
     std::FILE* file_;
     std::string error_;
 };
-
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 }  // namespace
 

@@ -1,9 +1,7 @@
 #include "driver/engine/jobs/set_aside.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "common/device/ibox.h"
+#include "common/text_file.h"
 #include "driver/engine/pickup/spool_folder.h"
 
 namespace quon {
@@ -14,14 +12,6 @@ namespace {
 constexpr std::uintmax_t kMegabyte = 1024 * 1024;
 
 std::string megabytes(std::uintmax_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); }
-
-// The rename is durable only once both folders are on disk.
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 }  // namespace
 

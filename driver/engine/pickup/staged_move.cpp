@@ -48,13 +48,6 @@ TakenFile parseNoteLine(const std::string& line) {
     return {line, std::nullopt};
 }
 
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 StagedFile::StagedFile(const fs::path& path) : file_(openPrivateFile(path)) {}
