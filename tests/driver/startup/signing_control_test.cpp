@@ -9,6 +9,7 @@
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/signing_control.h"
+#include "emulator/device_model.h"
 #include "support/driver_app.h"
 
 namespace quon {
@@ -31,6 +32,11 @@ protected:
     std::vector<std::string> spooled() { return listFiles(spoolFolder(driveDir_.path()), "*"); }
     void waitingDocuments(int n) {
         for (int i = 0; i < n; ++i) driveDir_.write("BBox/Spool/waiting" + std::to_string(i), "doc");
+    }
+    // Clicks a menu item as Qt does: a checkable item's mark flips first.
+    void click(MenuItem item) {
+        ASSERT_TRUE(enabled(item)) << menuEntry(item).caption;
+        window().action(item)->trigger();
     }
 };
 
@@ -128,6 +134,30 @@ TEST_F(SigningControlTest, OffLineRefusesToStart) {
     signing().StartSign_Click();
     EXPECT_EQ(prompter_.texts(), std::vector<std::string>{"H ΕΑΦΔΣΣ δεν είναι On-Line ..."});
     EXPECT_FALSE(app_->statusWindow()->loaded());
+}
+
+// The boxes carry the program's title, which an activation changes.
+TEST_F(SigningControlTest, BoxesCarryTheProgramsTitle) {
+    param("com1\r\nIdTShop 7\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" +
+          (currentDir_ / "out.prn").string() + "\r\n");
+    ASSERT_FALSE(app_->controller()->activate());
+    const std::string title = "Oδηγός ΕΑΦΔΣΣ: Shop 7";
+    click(MenuItem::TestMode);
+    prompter_.answer(Answer::Cancel);
+    click(MenuItem::TestMode);                      // the question about the test records
+    prompter_.type(std::string("ab12"));
+    prompter_.type(std::nullopt);
+    box_->emulatedDevice("com1")->wire().silentFor(1000);
+    app_->controller()->searchDevice();
+    click(MenuItem::SignOutOfOrder);                // "Λάθος Στοιχεία ... " twice
+    click(MenuItem::StartSign);                     // off line
+    const auto& shown = prompter_.shown();
+    ASSERT_EQ(shown.size(), 6u) << ::testing::PrintToString(prompter_.texts());
+    EXPECT_EQ(shown[0].text.rfind("Να διαγραφούν οι προσωρινές εγγραφές", 0), 0u);
+    EXPECT_EQ(shown[2].text, "Λάθος Στοιχεία ... ");
+    EXPECT_EQ(shown[5].text, "H ΕΑΦΔΣΣ δεν είναι On-Line ...");
+    for (std::size_t i : {0u, 2u, 4u, 5u}) EXPECT_EQ(shown[i].title, title) << shown[i].text;
+    EXPECT_EQ(shown[1].title, "Εισαγωγή Στοιχείων") << "the input box keeps its own title";
 }
 
 }  // namespace
