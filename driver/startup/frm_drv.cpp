@@ -183,7 +183,12 @@ void FrmDrv::wire(MenuItem item, std::function<void()> action) {
     wired_.insert(item);
     QAction* a = actions_[item];
     disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    connect(a, &QAction::triggered, this, [this, item, a, action = std::move(action)] {
+        // Qt flips a checkable item's mark before this runs; the mark is the
+        // program's state, which only the program changes.
+        if (a->isCheckable()) a->setChecked(menuChecked(item));
+        action();
+    });
     applyEnabled(item);
 }
 
@@ -208,14 +213,15 @@ void FrmDrv::setMenuEnabled(MenuItem item, bool enabled) {
 
 void FrmDrv::setMenuVisible(MenuItem item, bool visible) { actions_[item]->setVisible(visible); }
 void FrmDrv::setMenuChecked(MenuItem item, bool checked) {
+    checked_[item] = checked;
     QAction* a = actions_[item];
     a->setCheckable(true);
     a->setChecked(checked);
 }
 
 bool FrmDrv::menuChecked(MenuItem item) const {
-    QAction* a = action(item);
-    return a && a->isChecked();
+    auto it = checked_.find(item);
+    return it != checked_.end() && it->second;
 }
 
 void FrmDrv::minimize() { showMinimized(); }

@@ -89,6 +89,7 @@ private:
     std::map<MenuItem, QAction*> actions_;
     std::set<MenuItem> wired_;
     std::map<MenuItem, bool> requested_;
+    std::map<MenuItem, bool> checked_;  // the marks as the program set them
     std::function<void(const QString&)> openSignatureFile_;
     bool ignoreNextActivation_ = false;
     bool unloaded_ = false;

@@ -136,6 +136,59 @@ TEST_F(SigningControlTest, OffLineRefusesToStart) {
     EXPECT_FALSE(app_->statusWindow()->loaded());
 }
 
+// The marks are what the program set: a click never flips them, so a refused
+// click leaves them, and the handlers read the program's state.
+TEST_F(SigningControlTest, MenuMarksAreSetByTheProgramNotByTheClick) {
+    const std::string title = "QuonDriver : ";  // no "IdT": the start-up's title
+    click(MenuItem::TestMode);
+    EXPECT_TRUE(checked(MenuItem::TestMode));
+    prompter_.answer(Answer::Cancel);
+    click(MenuItem::TestMode);
+    EXPECT_FALSE(checked(MenuItem::TestMode));
+    EXPECT_FALSE(drv().SignTestMode);
+
+    click(MenuItem::StartSign);
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_TRUE(checked(MenuItem::StartSign));
+    click(MenuItem::EndSign);
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_FALSE(checked(MenuItem::StartSign));
+
+    // The device stops answering: the search offers signing out of order.
+    box_->emulatedDevice("com1")->wire().silentFor(1000);
+    app_->controller()->searchDevice();
+    ASSERT_EQ(statBox(), "Off-Line");
+    const std::size_t before = prompter_.shown().size();
+    click(MenuItem::StartSign);
+    click(MenuItem::TestMode);
+    ASSERT_EQ(prompter_.shown().size(), before + 2);
+    for (std::size_t i = before; i < before + 2; ++i) {
+        EXPECT_EQ(prompter_.shown()[i].text, "H ΕΑΦΔΣΣ δεν είναι On-Line ...");
+        EXPECT_EQ(prompter_.shown()[i].title, title);
+    }
+    EXPECT_FALSE(checked(MenuItem::StartSign)) << "refused: no run";
+    EXPECT_FALSE(app_->signing()->signingRunning());
+    EXPECT_FALSE(checked(MenuItem::TestMode)) << "refused: no switch";
+    EXPECT_FALSE(drv().SignTestMode);
+
+    // No run: the out-of-order run is offered, not refused.
+    prompter_.type(std::string("ab123456789"));
+    click(MenuItem::SignOutOfOrder);
+    EXPECT_EQ(prompter_.shown().back().text, "Παρακαλώ Εισάγετε το Αριθμό Πλαισίου της ΕΑΦΔΣΣ ...");
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_EQ(drv().InactiveBox_, "AB123456789");
+    EXPECT_TRUE(checked(MenuItem::SignOutOfOrder));
+    EXPECT_TRUE(checked(MenuItem::StartSign));
+
+    // During it, a second one is refused and the run goes on.
+    click(MenuItem::SignOutOfOrder);
+    EXPECT_EQ(prompter_.shown().back().text, "Είστε ήδη σε σήμανση δελτίων χωρίς ΠΑΗΨΣ !!!");
+    EXPECT_EQ(prompter_.shown().back().title, title);
+    EXPECT_TRUE(checked(MenuItem::SignOutOfOrder));
+    EXPECT_EQ(drv().InactiveBox_, "AB123456789");
+    EXPECT_FALSE(prompter_.unansweredAsked());
+}
+
 // The boxes carry the program's title, which an activation changes.
 TEST_F(SigningControlTest, BoxesCarryTheProgramsTitle) {
     param("com1\r\nIdTShop 7\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" +
