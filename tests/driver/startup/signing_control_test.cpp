@@ -2,6 +2,7 @@
 // window and engine on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QToolButton>
 
 #include "common/device/box_settings.h"
 #include "common/text_file.h"
@@ -38,6 +39,18 @@ protected:
         ASSERT_TRUE(enabled(item)) << menuEntry(item).caption;
         window().action(item)->trigger();
     }
+    // Counts the program's ends instead of ending the test.
+    void watchEnds() {
+        window().endProgram = [this] { ++ends_; };
+        app_->statusWindow()->endProgram = [this] { ++ends_; };
+    }
+    bool signs(const std::string& name) {
+        fs::remove(currentDir_ / "Result");
+        driveDir_.write("in/" + name, "INVOICE " + name + "\r\nTOTAL 3,00\r\n");
+        return quon::testing::processEventsUntil([&] { return fs::exists(currentDir_ / "Result"); }, 10000) &&
+               ReadWholeFile(currentDir_ / "Result").substr(0, 5) == " 0 \r\n";
+    }
+    int ends_ = 0;
 };
 
 TEST_F(SigningControlTest, PendingDocumentsAreKeptOrDeletedAsAnswered) {
@@ -211,6 +224,39 @@ TEST_F(SigningControlTest, BoxesCarryTheProgramsTitle) {
     EXPECT_EQ(shown[5].text, "H ΕΑΦΔΣΣ δεν είναι On-Line ...");
     for (std::size_t i : {0u, 2u, 4u, 5u}) EXPECT_EQ(shown[i].title, title) << shown[i].text;
     EXPECT_EQ(shown[1].title, "Εισαγωγή Στοιχείων") << "the input box keeps its own title";
+}
+
+// Closing the main window leaves a running signing run at work; the program
+// ends when the run's window unloads. Without a run it ends at once.
+TEST_F(SigningControlTest, TheCloseBoxLeavesARunningRunToEndTheProgram) {
+    watchEnds();
+    click(MenuItem::StartSign);
+    ASSERT_TRUE(app_->statusWindow()->loaded());
+    window().close();
+    EXPECT_EQ(ends_, 0);
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_TRUE(app_->statusWindow()->EndOnExit_);
+    EXPECT_FALSE(window().trayIcon()->isVisible());
+    EXPECT_TRUE(signs("inv1.txt")) << "signing goes on";
+    EXPECT_EQ(ends_, 0);
+    app_->statusWindow()->findChild<QToolButton*>(QStringLiteral("cmDexit"))->click();
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(SigningControlTest, TheCloseBoxWithoutARunEndsTheProgram) {
+    watchEnds();
+    window().close();
+    EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(SigningControlTest, ExitEndsTheRunAndTheProgram) {
+    watchEnds();
+    click(MenuItem::StartSign);
+    click(MenuItem::Exit);
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_GE(ends_, 1);
 }
 
 }  // namespace
