@@ -28,9 +28,11 @@ bool SigningControl::signingRunning() const { return d_.mainWindow.menuChecked(M
 
 bool SigningControl::requireOnLine() {
     if (d_.drv.onLine()) return true;
-    d_.prompter.message({kNotOnLine, MsgIcon::Error, "QuonDriver"});
+    d_.prompter.message({kNotOnLine, MsgIcon::Error, programTitle()});
     return false;
 }
+
+std::string SigningControl::programTitle() const { return d_.title ? d_.title() : std::string("QuonDriver"); }
 
 std::string SigningControl::titled(const char* caption) const {
     return std::string(caption) + win1253ToUtf8(d_.drv.IdTxt_);
@@ -68,7 +70,7 @@ bool SigningControl::validDeviceNumber(const std::string& text) {
 
 void SigningControl::SignBoxOff_Click() {
     if (d_.mainWindow.menuChecked(MenuItem::SignOutOfOrder)) {
-        d_.prompter.message({kAlreadyOutOfOrder, MsgIcon::Error, "QuonDriver"});
+        d_.prompter.message({kAlreadyOutOfOrder, MsgIcon::Error, programTitle()});
         return;
     }
     std::string proposal;
@@ -80,7 +82,7 @@ void SigningControl::SignBoxOff_Click() {
             d_.drv.InactiveBox_ = d_.drv.SerialNumber_ = upperAscii(number);
             break;
         }
-        d_.prompter.message({kBadNumber, MsgIcon::Error, "QuonDriver"});
+        d_.prompter.message({kBadNumber, MsgIcon::Error, programTitle()});
         if (number.empty()) {
             d_.drv.InactiveBox_.clear();
             return;
@@ -107,7 +109,7 @@ void SigningControl::TestMode_Click() {
     IBox* box = d_.box();
     if (!box) return;
     std::string serial = BoxSerial(*box, d_.drv.Port());
-    Question q{kDeleteTestRecords + win1253ToUtf8(serial), MsgIcon::Question, "QuonDriver", Answer::Cancel};
+    Question q{kDeleteTestRecords + win1253ToUtf8(serial), MsgIcon::Question, programTitle(), Answer::Cancel};
     if (d_.prompter.question(q) == Answer::Ok) box->signTest_Delete(serial, false);
 }
 

@@ -36,6 +36,7 @@ struct SigningControlDeps {
     std::function<IBox*()> box;
     std::filesystem::path drive;          // the spool folder's drive
     std::filesystem::path currentFolder;  // Serial.Num
+    std::function<std::string()> title;   // the program's title, for the boxes
 };
 
 class SigningControl final : public ISigningControl {
@@ -61,6 +62,7 @@ private:
     bool requireOnLine();
     void askAboutPendingDocuments();
     std::string titled(const char* caption) const;
+    std::string programTitle() const;
 
     SigningControlDeps d_;
 };

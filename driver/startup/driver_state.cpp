@@ -11,7 +11,10 @@ bool DriverState::onLine() const { return StatBox == "On-Line"; }
 Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, ParamScope scope) {
     // Start from what the window holds, so keys the file lacks keep their values.
     DriverParams p;
-    p.com = s.Port();
+    // A read value is a trimmed line's rest, so it never ends in a blank:
+    // this one tells that the file had no "com" line.
+    const std::string noComLine = " ";
+    p.com = noComLine;
     p.fin = s.FileIn;
     p.sup = s.SupressError_;
     p.dos = s.Dos_;
@@ -37,7 +40,9 @@ Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, Pa
 
     Status status = ReadParamFile(paramFile, p);
 
-    if (p.com != s.Port()) s.setPort(p.com);
+    // Every "com" line sets the port, an empty one too ("com"); without one
+    // the port stays as it was.
+    if (p.com != noComLine) s.setPort(p.com);
     s.FileIn = p.fin;
     s.SupressError_ = p.sup;
     s.Dos_ = p.dos;

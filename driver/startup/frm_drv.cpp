@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "common/log.h"
 #include "common/wildcard.h"
 #include "driver/startup/pictures.h"
 #include "driver/startup/program_end.h"
@@ -83,6 +84,7 @@ FrmDrv::FrmDrv() {
         else if (reason == QSystemTrayIcon::Context) controller_->trayMessage(kTrayRightButton);
     });
     resize(460, 560);
+    endProgram = [] { QApplication::quit(); };
 }
 
 FrmDrv::~FrmDrv() = default;
@@ -117,9 +119,9 @@ void FrmDrv::buildMenus() {
     }
     actions_[MenuItem::TechnicianTest]->setVisible(false);
 
-    wire(MenuItem::Exit, [this] { close(); });
+    wire(MenuItem::Exit, [this] { exitProgram("the Έξοδος menu was chosen"); });
     wire(MenuItem::TrayExit, [this] {
-        if (actions_[MenuItem::Exit]->isEnabled()) close();
+        if (actions_[MenuItem::Exit]->isEnabled()) exitProgram("the tray menu's Έξοδος was chosen");
     });
     wire(MenuItem::TrayControlCentre, [this] { showNormal(); });
 }
@@ -183,7 +185,12 @@ void FrmDrv::wire(MenuItem item, std::function<void()> action) {
     wired_.insert(item);
     QAction* a = actions_[item];
     disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    connect(a, &QAction::triggered, this, [this, item, a, action = std::move(action)] {
+        // Qt flips a checkable item's mark before this runs; the mark is the
+        // program's state, which only the program changes.
+        if (a->isCheckable()) a->setChecked(menuChecked(item));
+        action();
+    });
     applyEnabled(item);
 }
 
@@ -208,14 +215,15 @@ void FrmDrv::setMenuEnabled(MenuItem item, bool enabled) {
 
 void FrmDrv::setMenuVisible(MenuItem item, bool visible) { actions_[item]->setVisible(visible); }
 void FrmDrv::setMenuChecked(MenuItem item, bool checked) {
+    checked_[item] = checked;
     QAction* a = actions_[item];
     a->setCheckable(true);
     a->setChecked(checked);
 }
 
 bool FrmDrv::menuChecked(MenuItem item) const {
-    QAction* a = action(item);
-    return a && a->isChecked();
+    auto it = checked_.find(item);
+    return it != checked_.end() && it->second;
 }
 
 void FrmDrv::minimize() { showMinimized(); }
@@ -244,7 +252,9 @@ void FrmDrv::showNormal() {
 void FrmDrv::popupTrayMenu() { trayMenu_->popup(QCursor::pos()); }
 
 bool FrmDrv::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && controller_) {
+    // An activation still queued when the window was closed is none: it
+    // would keep the program alive after the signing window goes.
+    if (e->type() == QEvent::WindowActivate && controller_ && !unloaded_) {
         if (ignoreNextActivation_) {
             // The window came back from the box its own activation showed.
             ignoreNextActivation_ = false;
@@ -261,14 +271,28 @@ void FrmDrv::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
 }
 
+void FrmDrv::exitProgram(const std::string& reason) {
+    logProgramEnd(reason);
+    exiting_ = true;
+    if (controller_) controller_->endSigning();
+    close();
+    if (endProgram) endProgram();
+}
+
 void FrmDrv::closeEvent(QCloseEvent* e) {
-    logProgramEnd("the main window was closed");
+    e->accept();
+    bool signingGoesOn = false;
     if (!unloaded_ && controller_) {
         unloaded_ = true;
-        controller_->unload();
+        signingGoesOn = controller_->unload();
     }
-    e->accept();
-    QApplication::quit();
+    if (exiting_) return;  // exitProgram ends the program
+    if (signingGoesOn) {
+        logLine("the main window was closed; signing goes on, and the program ends when its window closes");
+        return;
+    }
+    logProgramEnd("the main window was closed");
+    if (endProgram) endProgram();
 }
 
 bool FrmDrv::eventFilter(QObject* watched, QEvent* e) {

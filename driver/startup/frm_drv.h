@@ -32,6 +32,13 @@ public:
     // What a double click on a signature file does ("_a.txt", "_b.txt", ...).
     void setSignatureFileOpener(std::function<void(const QString& path)> open) { openSignatureFile_ = std::move(open); }
 
+    // "Έξοδος": the signing window and this window unload and the program
+    // ends, whatever runs. The close box only unloads this window: a running
+    // signing window goes on and ends the program when it unloads.
+    void exitProgram(const std::string& reason);
+    // What ending the program does (the tests watch it).
+    std::function<void()> endProgram;
+
     // IMainWindowView
     void setStatBox(const std::string& utf8) override;
     void setStatDll(const std::string& utf8) override;
@@ -89,9 +96,11 @@ private:
     std::map<MenuItem, QAction*> actions_;
     std::set<MenuItem> wired_;
     std::map<MenuItem, bool> requested_;
+    std::map<MenuItem, bool> checked_;  // the marks as the program set them
     std::function<void(const QString&)> openSignatureFile_;
     bool ignoreNextActivation_ = false;
     bool unloaded_ = false;
+    bool exiting_ = false;
 };
 
 }  // namespace quon

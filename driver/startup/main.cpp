@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         quon::logLine("started" + (commandLine.empty() ? std::string() : " with \"" + commandLine + "\"") +
                       ", folder " + currentFolder.string());
         quon::watchProgramEnd([&driver] {
-            if (driver.window()) driver.window()->close();  // as its "Έξοδος" menu does
+            if (driver.window()) driver.window()->exitProgram("an end was requested");  // as "Έξοδος" does
             else QApplication::quit();
         });
     }
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     // only; a caption another running driver holds stays that driver's.
     quon::PeerListener listener(kDriverCaption, [&driver](pid_t asker) {
         quon::logProgramEnd("asked to close by process " + std::to_string(asker) + " with the close message");
-        driver.window()->close();
+        driver.window()->exitProgram("the close message");
     });
     if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
 

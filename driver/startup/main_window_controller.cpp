@@ -224,10 +224,15 @@ void MainWindowController::trayMessage(int message) {
     }
 }
 
-void MainWindowController::unload() {
+bool MainWindowController::unload() {
     if (d_.signing) d_.signing->setEndOnExit(true);
     d_.view.removeTrayIcon();
     if (d_.peers.exists(texts::kUpdaterCaption)) d_.peers.askToClose(texts::kUpdaterCaption);
+    return d_.signing && d_.signing->signingRunning();
+}
+
+void MainWindowController::endSigning() {
+    if (d_.signing) d_.signing->EndSign_Click();
 }
 
 void MainWindowController::startOtherQuon(const std::vector<std::string>& args) {

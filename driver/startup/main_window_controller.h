@@ -46,8 +46,11 @@ public:
     void searchDevice();
     // The tray icon's mouse message: 515 double click, 516 right button.
     void trayMessage(int message);
-    // The window is being unloaded.
-    void unload();
+    // The window is being unloaded. True when a signing run goes on, which
+    // then ends the program when its window unloads.
+    bool unload();
+    // "Έξοδος": the signing window unloads before the main window.
+    void endSigning();
 
     // Menu actions that start the device tool or the document-type manager.
     void runHeaderLines();

@@ -50,7 +50,8 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     engine_->unloadWindow = [w = statusWindow_.get()] { w->unload(); };
     signing_ = std::make_unique<SigningControl>(SigningControlDeps{drv, flags_, env_.prompter, *window_,
                                                                    *statusWindow_, env_.box, env_.drive,
-                                                                   env_.currentFolder});
+                                                                   env_.currentFolder,
+                                                                   [c = controller_.get()] { return c->applicationTitle(); }});
     controller_->setSigning(signing_.get());
     window_->attach(*controller_);
     wireMenus();

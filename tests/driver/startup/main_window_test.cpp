@@ -187,6 +187,28 @@ TEST_F(MainWindowTest, TrayMessages) {
     EXPECT_TRUE(window().isVisible());
 }
 
+// Every "com" line sets the port by the port rule, an empty one too; a file
+// without one leaves the port as it was.
+TEST_F(MainWindowTest, EveryComLineSetsThePort) {
+    param("com\r\n");
+    start("-c");
+    EXPECT_EQ(drv().Port(), "com");
+    struct Reading { const char* file; const char* port; };
+    const Reading readings[] = {
+        {"IdTShop\r\n", "com"},  // no line: kept, not made "comcom"
+        {"com2\r\n", "com2"},
+        {"com\r\n", "com"},
+        {"comCOM2\r\n", "COM2"},
+        {"sup0\r\n", "COM2"},
+        {"com\r\ncom1\r\n", "com1"},  // the later line wins
+    };
+    for (const Reading& r : readings) {
+        param(r.file);
+        EXPECT_FALSE(app_->controller()->activate()) << r.file;
+        EXPECT_EQ(drv().Port(), r.port) << r.file;
+    }
+}
+
 TEST(QuonDriverProgram, WithoutItsComponentItEndsAtOnce) {
     TempDir dir;
     fs::copy_file(QUON_DRIVER_PROGRAM, dir / "QuonDriver");

@@ -2,6 +2,7 @@
 // window and engine on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QToolButton>
 
 #include "common/device/box_settings.h"
 #include "common/text_file.h"
@@ -9,6 +10,7 @@
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/signing_control.h"
+#include "emulator/device_model.h"
 #include "support/driver_app.h"
 
 namespace quon {
@@ -32,6 +34,23 @@ protected:
     void waitingDocuments(int n) {
         for (int i = 0; i < n; ++i) driveDir_.write("BBox/Spool/waiting" + std::to_string(i), "doc");
     }
+    // Clicks a menu item as Qt does: a checkable item's mark flips first.
+    void click(MenuItem item) {
+        ASSERT_TRUE(enabled(item)) << menuEntry(item).caption;
+        window().action(item)->trigger();
+    }
+    // Counts the program's ends instead of ending the test.
+    void watchEnds() {
+        window().endProgram = [this] { ++ends_; };
+        app_->statusWindow()->endProgram = [this] { ++ends_; };
+    }
+    bool signs(const std::string& name) {
+        fs::remove(currentDir_ / "Result");
+        driveDir_.write("in/" + name, "INVOICE " + name + "\r\nTOTAL 3,00\r\n");
+        return quon::testing::processEventsUntil([&] { return fs::exists(currentDir_ / "Result"); }, 10000) &&
+               ReadWholeFile(currentDir_ / "Result").substr(0, 5) == " 0 \r\n";
+    }
+    int ends_ = 0;
 };
 
 TEST_F(SigningControlTest, PendingDocumentsAreKeptOrDeletedAsAnswered) {
@@ -128,6 +147,116 @@ TEST_F(SigningControlTest, OffLineRefusesToStart) {
     signing().StartSign_Click();
     EXPECT_EQ(prompter_.texts(), std::vector<std::string>{"H ΕΑΦΔΣΣ δεν είναι On-Line ..."});
     EXPECT_FALSE(app_->statusWindow()->loaded());
+}
+
+// The marks are what the program set: a click never flips them, so a refused
+// click leaves them, and the handlers read the program's state.
+TEST_F(SigningControlTest, MenuMarksAreSetByTheProgramNotByTheClick) {
+    const std::string title = "QuonDriver : ";  // no "IdT": the start-up's title
+    click(MenuItem::TestMode);
+    EXPECT_TRUE(checked(MenuItem::TestMode));
+    prompter_.answer(Answer::Cancel);
+    click(MenuItem::TestMode);
+    EXPECT_FALSE(checked(MenuItem::TestMode));
+    EXPECT_FALSE(drv().SignTestMode);
+
+    click(MenuItem::StartSign);
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_TRUE(checked(MenuItem::StartSign));
+    click(MenuItem::EndSign);
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_FALSE(checked(MenuItem::StartSign));
+
+    // The device stops answering: the search offers signing out of order.
+    box_->emulatedDevice("com1")->wire().silentFor(1000);
+    app_->controller()->searchDevice();
+    ASSERT_EQ(statBox(), "Off-Line");
+    const std::size_t before = prompter_.shown().size();
+    click(MenuItem::StartSign);
+    click(MenuItem::TestMode);
+    ASSERT_EQ(prompter_.shown().size(), before + 2);
+    for (std::size_t i = before; i < before + 2; ++i) {
+        EXPECT_EQ(prompter_.shown()[i].text, "H ΕΑΦΔΣΣ δεν είναι On-Line ...");
+        EXPECT_EQ(prompter_.shown()[i].title, title);
+    }
+    EXPECT_FALSE(checked(MenuItem::StartSign)) << "refused: no run";
+    EXPECT_FALSE(app_->signing()->signingRunning());
+    EXPECT_FALSE(checked(MenuItem::TestMode)) << "refused: no switch";
+    EXPECT_FALSE(drv().SignTestMode);
+
+    // No run: the out-of-order run is offered, not refused.
+    prompter_.type(std::string("ab123456789"));
+    click(MenuItem::SignOutOfOrder);
+    EXPECT_EQ(prompter_.shown().back().text, "Παρακαλώ Εισάγετε το Αριθμό Πλαισίου της ΕΑΦΔΣΣ ...");
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_EQ(drv().InactiveBox_, "AB123456789");
+    EXPECT_TRUE(checked(MenuItem::SignOutOfOrder));
+    EXPECT_TRUE(checked(MenuItem::StartSign));
+
+    // During it, a second one is refused and the run goes on.
+    click(MenuItem::SignOutOfOrder);
+    EXPECT_EQ(prompter_.shown().back().text, "Είστε ήδη σε σήμανση δελτίων χωρίς ΠΑΗΨΣ !!!");
+    EXPECT_EQ(prompter_.shown().back().title, title);
+    EXPECT_TRUE(checked(MenuItem::SignOutOfOrder));
+    EXPECT_EQ(drv().InactiveBox_, "AB123456789");
+    EXPECT_FALSE(prompter_.unansweredAsked());
+}
+
+// The boxes carry the program's title, which an activation changes.
+TEST_F(SigningControlTest, BoxesCarryTheProgramsTitle) {
+    param("com1\r\nIdTShop 7\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" +
+          (currentDir_ / "out.prn").string() + "\r\n");
+    ASSERT_FALSE(app_->controller()->activate());
+    const std::string title = "Oδηγός ΕΑΦΔΣΣ: Shop 7";
+    click(MenuItem::TestMode);
+    prompter_.answer(Answer::Cancel);
+    click(MenuItem::TestMode);                      // the question about the test records
+    prompter_.type(std::string("ab12"));
+    prompter_.type(std::nullopt);
+    box_->emulatedDevice("com1")->wire().silentFor(1000);
+    app_->controller()->searchDevice();
+    click(MenuItem::SignOutOfOrder);                // "Λάθος Στοιχεία ... " twice
+    click(MenuItem::StartSign);                     // off line
+    const auto& shown = prompter_.shown();
+    ASSERT_EQ(shown.size(), 6u) << ::testing::PrintToString(prompter_.texts());
+    EXPECT_EQ(shown[0].text.rfind("Να διαγραφούν οι προσωρινές εγγραφές", 0), 0u);
+    EXPECT_EQ(shown[2].text, "Λάθος Στοιχεία ... ");
+    EXPECT_EQ(shown[5].text, "H ΕΑΦΔΣΣ δεν είναι On-Line ...");
+    for (std::size_t i : {0u, 2u, 4u, 5u}) EXPECT_EQ(shown[i].title, title) << shown[i].text;
+    EXPECT_EQ(shown[1].title, "Εισαγωγή Στοιχείων") << "the input box keeps its own title";
+}
+
+// Closing the main window leaves a running signing run at work; the program
+// ends when the run's window unloads. Without a run it ends at once.
+TEST_F(SigningControlTest, TheCloseBoxLeavesARunningRunToEndTheProgram) {
+    watchEnds();
+    click(MenuItem::StartSign);
+    ASSERT_TRUE(app_->statusWindow()->loaded());
+    window().close();
+    EXPECT_EQ(ends_, 0);
+    EXPECT_TRUE(app_->statusWindow()->loaded());
+    EXPECT_TRUE(app_->statusWindow()->EndOnExit_);
+    EXPECT_FALSE(window().trayIcon()->isVisible());
+    EXPECT_TRUE(signs("inv1.txt")) << "signing goes on";
+    EXPECT_EQ(ends_, 0);
+    app_->statusWindow()->findChild<QToolButton*>(QStringLiteral("cmDexit"))->click();
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(SigningControlTest, TheCloseBoxWithoutARunEndsTheProgram) {
+    watchEnds();
+    window().close();
+    EXPECT_EQ(ends_, 1);
+}
+
+TEST_F(SigningControlTest, ExitEndsTheRunAndTheProgram) {
+    watchEnds();
+    click(MenuItem::StartSign);
+    click(MenuItem::Exit);
+    EXPECT_FALSE(app_->statusWindow()->loaded());
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_GE(ends_, 1);
 }
 
 }  // namespace
