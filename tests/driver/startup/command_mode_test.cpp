@@ -123,7 +123,8 @@ TEST_F(CommandMode, ZThatAsksIsCancelledWhenNobodyCanAnswerAndKeepsTheHistory) {
     EXPECT_EQ(driver.read("MakeZRep.Out"), answer(97, w("Ενέργεια Ακυρώθηκε απο τον Χρήστη")));
     EXPECT_EQ(zFiles(), 0u);
     EXPECT_EQ(historyOf(emulator.serial()).size(), 2u);
-    EXPECT_NE(r.errors.find("Έχουν Εκδοθεί : 1 ΠΑΗΨΣ !"), std::string::npos) << r.errors;
+    // The count as the device sends it, as the menu's Z shows it.
+    EXPECT_NE(r.errors.find("Έχουν Εκδοθεί : 0001 ΠΑΗΨΣ !"), std::string::npos) << r.errors;
 }
 
 TEST_F(CommandMode, ZOfThreeItemsFailsOnTheMissingDosItemWithTheErrorFiles) {
