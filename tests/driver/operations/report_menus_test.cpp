@@ -77,6 +77,29 @@ TEST_F(ReportMenusTest, TheEntriesWorkFromTheWindow) {
     EXPECT_EQ(prompter_.shown().back().text, "ΕΑΦΔΣΣ =" + serial + "\rΕπιτυχής Αποθήκευση Αρχείων Ιστορικού !!!");
 }
 
+// The Z cleans the history of the device: its documents and their "B" files,
+// also "B" files left without a document; the menu's own deletion finds
+// nothing in such a folder and leaves it.
+TEST_F(ReportMenusTest, TheZDeletesBFilesWithoutDocumentsAndTheHistoryEntryKeepsThem) {
+    appDir_.write("Param.ini", "com1\r\n");
+    start();
+    const fs::path history = component::testing::signatureFolderOf(*box_) / "History";
+    const std::string serial = component::testing::statusField(*box_, "com1", 3);
+    fs::create_directories(history);
+    ASSERT_TRUE(writeFile(history / ("B" + serial + "0000000100"), "signature\r\n").ok());
+    ASSERT_TRUE(writeFile(history / "BXYZ000000010000000100", "another device\r\n").ok());
+
+    prompter_.answer(Answer::Ok);
+    trigger(MenuItem::DeleteHistory);
+    EXPECT_EQ(prompter_.shown().back().text, "Δέν Βρέθηκν Αρχεία Ιστορικού ...");
+    EXPECT_EQ(listFiles(history, "*").size(), 2u);
+
+    prompter_.answer(Answer::Ok);
+    trigger(MenuItem::ZReport);
+    EXPECT_EQ(component::testing::statusField(*box_, "com1", 4), "0002") << "the day was closed";
+    EXPECT_EQ(listFiles(history, "*"), std::vector<std::string>{"BXYZ000000010000000100"});
+}
+
 TEST(QtProgressTest, ALongRunShowsTheDialogAndItsEndRemovesIt) {
     quon::testing::qtApp();
     QWidget parent;

@@ -127,6 +127,18 @@ TEST_F(CommandMode, ZThatAsksIsCancelledWhenNobodyCanAnswerAndKeepsTheHistory) {
     EXPECT_NE(r.errors.find("Έχουν Εκδοθεί : 0001 ΠΑΗΨΣ !"), std::string::npos) << r.errors;
 }
 
+TEST_F(CommandMode, ZDeletesTheBFilesEvenWhenTheirDocumentsAreGone) {
+    sign("ACME\r\nTOTAL 1.00\r\n");
+    const auto documents = listFiles(driver.history(), emulator.serial() + "*");
+    ASSERT_EQ(documents.size(), 1u);
+    fs::remove(driver.history() / documents[0]);
+    ASSERT_EQ(historyOf(emulator.serial()).size(), 1u) << "only the B file is left";
+
+    run({"1", "makezreport", "0", "0", "0"});
+    EXPECT_EQ(lines(driver.read("MakeZRep.Out")).at(0), " 0 ");
+    EXPECT_TRUE(historyOf(emulator.serial()).empty());
+}
+
 TEST_F(CommandMode, ZOfThreeItemsFailsOnTheMissingDosItemWithTheErrorFiles) {
     driver.write("MakeZRep.Out", answer(0, "an earlier run's answer"));
     const DriverRun r = run({"1", "makezreport", "0"});
