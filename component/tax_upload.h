@@ -50,9 +50,11 @@ public:
 
     // The "_c.txt" names of the device not yet accepted by the server.
     std::vector<std::string> pendingZFiles(const std::string& serial) const;
+    // The "_c.txt" names of the device the server has accepted; the "_e.txt"
+    // files of those Zs went with them.
+    std::vector<std::string> sentNames(const std::string& serial) const;
 
 private:
-    std::vector<std::string> sentNames(const std::string& serial) const;
     bool noteSent(const std::string& serial, const std::vector<std::string>& names) const;
 
     const ComponentFolder& folder_;

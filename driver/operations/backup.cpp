@@ -3,9 +3,11 @@
 #include "common/codec.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/settings/cls_prop.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
+#include "driver/operations/unsent_tax_files.h"
 #include "driver/operations/zip_archiver.h"
 
 namespace quon {
@@ -76,11 +78,8 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // A folder that cannot be made shows up as an archive that cannot be opened.
     (void)makeSurePathExists(backupPath);
 
-    std::string boxFiles;
-    if (IBox* box = deps.box()) {
-        std::string dllDir;
-        box->GetDllPath(dllDir, boxFiles);
-    }
+    std::string dllDir, boxFiles;
+    if (IBox* box = deps.box()) box->GetDllPath(dllDir, boxFiles);
     const std::string root = signatureFilesRoot(boxFiles);
 
     const std::string stamp = backupTimeStamp(serial, deps.clock.now());
@@ -89,18 +88,19 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
 
     ZipArchiver zip;  // one for the run, serving both archives
     const auto runArchive = [&](const fs::path& base, std::vector<fs::path> files, const fs::path& archive,
-                                const char* progressText) -> ArchiveOutcome {
+                                const char* progressText, std::vector<fs::path> keep = {}) -> ArchiveOutcome {
         leaveOut(files, {archiveA, archiveB});
         std::error_code ec;
-        ZipRun job{archive, base, std::move(files), move, fs::exists(archive, ec)};
+        ZipRun job{archive, base, std::move(files), move, fs::exists(archive, ec), std::move(keep)};
         const std::int16_t code = zip.run(job, deps.progress, progressText);
         return {code, code == kZipOk ? std::string() : zip.errorText(code)};
     };
-    const auto report = [&](const ArchiveOutcome& archive, ArchiveBoxes boxes) {
+    const auto report = [&](const ArchiveOutcome& archive, ArchiveBoxes boxes, bool taxFilesKept = false) {
         if (batch) return;
         const std::string head = std::string(texts::kDeviceIs) + win1253ToUtf8(serial) + "\r";
         if (archive.code == 0) {
-            deps.prompter.message({head + boxes.saved, MsgIcon::Information, title});
+            const std::string kept = taxFilesKept ? std::string("\r") + texts::kUnsentTaxFilesKept : std::string();
+            deps.prompter.message({head + boxes.saved + kept, MsgIcon::Information, title});
         } else {
             deps.prompter.message({head + boxes.notSaved + "\r " + std::to_string(archive.code) + "\r" +
                                        win1253ToUtf8(archive.text),
@@ -115,8 +115,14 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
         report(outcome.history, {texts::kHistorySaved, texts::kHistoryNotSaved});
         return outcome;
     }
-    outcome.signatures = runArchive(root, filesStartingWith(root, serial), archiveA, kSignaturesProgress);
-    report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved});
+    const std::vector<fs::path> signatureFiles = filesStartingWith(root, serial);
+    // With sending on, a tax file the upload has not sent yet is archived
+    // but stays for the upload; a later move takes it once it is sent.
+    std::vector<fs::path> unsent;
+    if (move && GetProp().sendTaxFiles) unsent = taxFilesWaitingToBeSent(dllDir, serial, signatureFiles);
+    const bool taxFilesKept = !unsent.empty();
+    outcome.signatures = runArchive(root, signatureFiles, archiveA, kSignaturesProgress, std::move(unsent));
+    report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved}, taxFilesKept);
 
     // The history archive is made whatever became of the first. Its folder
     // is the one the engine writes the history into.

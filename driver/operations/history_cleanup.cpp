@@ -5,13 +5,16 @@
 namespace quon {
 namespace fs = std::filesystem;
 
-HistoryDeletion deleteHistory(const fs::path& historyFolder, const std::string& serial, IProgress* progress) {
+namespace {
+HistoryDeletion deleteFiles(const fs::path& historyFolder, const std::string& serial, bool onlyWithDocuments,
+                            IProgress* progress) {
     HistoryDeletion result;
     if (serial.empty()) return result;
     std::vector<fs::path> documents = filesStartingWith(historyFolder, serial);
     result.documents = documents.size();
-    if (documents.empty()) return result;
+    if (documents.empty() && onlyWithDocuments) return result;
     std::vector<fs::path> signatures = filesStartingWith(historyFolder, "B" + serial);
+    if (documents.empty() && signatures.empty()) return result;
 
     ProgressScope scope(progress, "Διαγραφή Αρχείων Ιστορικού ...", documents.size() + signatures.size());
     std::size_t done = 0;
@@ -27,6 +30,15 @@ HistoryDeletion deleteHistory(const fs::path& historyFolder, const std::string& 
         }
     }
     return result;
+}
+}  // namespace
+
+HistoryDeletion deleteHistory(const fs::path& historyFolder, const std::string& serial, IProgress* progress) {
+    return deleteFiles(historyFolder, serial, true, progress);
+}
+
+HistoryDeletion deleteHistoryAfterZ(const fs::path& historyFolder, const std::string& serial, IProgress* progress) {
+    return deleteFiles(historyFolder, serial, false, progress);
 }
 
 }  // namespace quon

@@ -19,11 +19,17 @@ struct HistoryDeletion {
     bool ok() const { return failed == 0; }
 };
 
-// Deletes, when any file begins with `serial`, all of them and then every
-// file beginning with "B" + `serial` (letter case ignored). Only "B" files
-// left is nothing found, and they stay. An empty serial deletes nothing:
-// it would name every file.
+// The menu's deletion: when any file begins with `serial`, all of them and
+// then every file beginning with "B" + `serial` (letter case ignored). Only
+// "B" files left is nothing found, and they stay. An empty serial deletes
+// nothing: it would name every file.
 HistoryDeletion deleteHistory(const std::filesystem::path& historyFolder, const std::string& serial,
                               IProgress* progress = nullptr);
+
+// The deletion after a Z: the files beginning with `serial` and those
+// beginning with "B" + `serial`, each set on its own, so that "B" files whose
+// documents are already gone do not stay behind for ever.
+HistoryDeletion deleteHistoryAfterZ(const std::filesystem::path& historyFolder, const std::string& serial,
+                                    IProgress* progress = nullptr);
 
 }  // namespace quon

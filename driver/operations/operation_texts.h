@@ -70,6 +70,9 @@ inline constexpr const char* kDeviceIs = "ΕΑΦΔΣΣ =";
 inline constexpr const char* kFilesSaved = "Επιτυχής Αποθήκευση Αρχείων !!!";
 inline constexpr const char* kFilesNotSaved = "Λάθος στην Αποθήκευση Αρχείων !!!";
 inline constexpr const char* kHistorySaved = "Επιτυχής Αποθήκευση Αρχείων Ιστορικού !!!";
+// After the saved box of a move that left tax files not yet sent.
+inline constexpr const char* kUnsentTaxFilesKept =
+    "Τα αρχεία φόρου (_c, _e) που δεν έχουν σταλεί κρατήθηκαν μέχρι να σταλούν.";
 inline constexpr const char* kHistoryNotSaved = "Λάθος στην Αποθήκευση Αρχείων Ιστορικού !!!";
 
 // Deleting the history.

@@ -62,7 +62,7 @@ void Reports::ZReport() {
     // A history that was to be archived and could not be (its box has said
     // so) is kept for the next backup rather than lost.
     if (!historyArchived) return;
-    if (!deleteHistory(historyFolder, serial, ctx_.progress).ok())
+    if (!deleteHistoryAfterZ(historyFolder, serial, ctx_.progress).ok())
         showMessage(ctx_, texts::kHistoryDeleteProblem, MsgIcon::Error);
 }
 

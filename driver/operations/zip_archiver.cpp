@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 #include <system_error>
 
@@ -102,6 +103,10 @@ std::int16_t ZipArchiver::run(const ZipRun& job, IProgress* progress, const std:
     std::size_t done = 0;
     for (const auto& entry : entries) {
         std::error_code ec;
+        if (std::find(job.keepAfterAdding.begin(), job.keepAfterAdding.end(), entry.second) != job.keepAfterAdding.end()) {
+            scope.advance(kWriteSteps + ++done);
+            continue;
+        }
         if (!fs::remove(entry.second, ec) && kept.empty()) kept = entry.second.string() + (ec ? ": " + ec.message() : "");
         scope.advance(kWriteSteps + ++done);
     }

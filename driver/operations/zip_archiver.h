@@ -33,6 +33,9 @@ struct ZipRun {
     // Add to the archive that exists (an entry of the same name is replaced);
     // otherwise the archive is made anew.
     bool update = false;
+    // Files among `files` that are archived but stay where they are even
+    // when moving (tax files the upload has not sent yet).
+    std::vector<std::filesystem::path> keepAfterAdding;
 };
 
 class ZipArchiver {

@@ -155,11 +155,10 @@ CommandAnswer Operation::makeZReport() {
     if (ask) {
         device.SendCommand_(port, "Z/", err, reply, flags_.suppress, "");
         if (err != 0) return answer(err, line2(reply, true));
-        const std::string today = replyField(reply, 5);
-        const auto count = parseWholeNumber(today);
-        Question q{std::string(kZQuestion1) + "\r" + kZQuestion2 + (count ? std::to_string(*count) : today) +
-                       kZQuestion3,
-                   MsgIcon::Question, kZQuestionTitle, Answer::Cancel};
+        // Field 5 as the device sends it ("0001"), as the menu's Z shows it.
+        const std::string today = win1253ToUtf8(replyField(reply, 5));
+        Question q{std::string(kZQuestion1) + "\r" + kZQuestion2 + today + kZQuestion3, MsgIcon::Question,
+                   kZQuestionTitle, Answer::Cancel};
         if (d_.prompter.question(q) != Answer::Ok)
             return answer(kCancelledByUser, line2(utf8ToWin1253(kCancelled), true));
     }
@@ -177,7 +176,7 @@ CommandAnswer Operation::makeZReport() {
         device.SendCommand_(port, "a/", statusErr, status, true, "");
         if (statusErr == 0) {
             d_.status.setText(kDeletingHistory);
-            (void)quon::deleteHistory(history, replyField(status, 3));
+            (void)deleteHistoryAfterZ(history, replyField(status, 3));
         }
     }
     return answer(err, line2(reply, err != 0));

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
+#include "component/child_process.h"
+#include "driver/operations/operations_fixture.h"
 #include "driver/operations/qt_progress.h"
 #include "support/driver_app.h"
 #include "support/scripted_prompter.h"
@@ -16,6 +19,7 @@
 namespace quon {
 namespace {
 namespace fs = std::filesystem;
+using quon::testing::ChildProcess;
 using quon::testing::ScriptedPrompter;
 using quon::testing::TempDir;
 
@@ -75,6 +79,82 @@ TEST_F(ReportMenusTest, TheEntriesWorkFromTheWindow) {
     EXPECT_EQ(window().StatDll()->text().toStdString(), "Tέλος Δημιουργίας Αντιγράφων.");
     EXPECT_EQ(listFiles(backupDir_.path(), "*.Zip").size(), 2u);
     EXPECT_EQ(prompter_.shown().back().text, "ΕΑΦΔΣΣ =" + serial + "\rΕπιτυχής Αποθήκευση Αρχείων Ιστορικού !!!");
+}
+
+// The Z cleans the history of the device: its documents and their "B" files,
+// also "B" files left without a document; the menu's own deletion finds
+// nothing in such a folder and leaves it.
+TEST_F(ReportMenusTest, TheZDeletesBFilesWithoutDocumentsAndTheHistoryEntryKeepsThem) {
+    appDir_.write("Param.ini", "com1\r\n");
+    start();
+    const fs::path history = component::testing::signatureFolderOf(*box_) / "History";
+    const std::string serial = component::testing::statusField(*box_, "com1", 3);
+    fs::create_directories(history);
+    ASSERT_TRUE(writeFile(history / ("B" + serial + "0000000100"), "signature\r\n").ok());
+    ASSERT_TRUE(writeFile(history / "BXYZ000000010000000100", "another device\r\n").ok());
+
+    prompter_.answer(Answer::Ok);
+    trigger(MenuItem::DeleteHistory);
+    EXPECT_EQ(prompter_.shown().back().text, "Δέν Βρέθηκν Αρχεία Ιστορικού ...");
+    EXPECT_EQ(listFiles(history, "*").size(), 2u);
+
+    prompter_.answer(Answer::Ok);
+    trigger(MenuItem::ZReport);
+    EXPECT_EQ(component::testing::statusField(*box_, "com1", 4), "0002") << "the day was closed";
+    EXPECT_EQ(listFiles(history, "*"), std::vector<std::string>{"BXYZ000000010000000100"});
+}
+
+// With sending on, the Z's move backup archives the tax files the upload has
+// not sent and leaves them for it, saying so; once sent, the next move takes
+// them.
+TEST_F(ReportMenusTest, AMoveAfterTheZKeepsTheTaxFilesUntilTheyAreSent) {
+    TempDir received;
+    ChildProcess receiver({"python3", std::string(QUON_COMPONENT_TEST_DATA) + "/tax_receiver.py", "--folder",
+                           received.path().string(), "--status", "200", "--answer", "15"});
+    const auto port = receiver.readLine();
+    ASSERT_TRUE(port && port->starts_with("port ")) << port.value_or("no answer");
+    const std::string url = "http://127.0.0.1:" + port->substr(5) + "/upload";
+    clsProp prop;
+    prop.createTaxFiles = prop.sendTaxFiles = true;
+    prop.webServer = prop.QRServer = url;
+    prop.sDelimiter = "/";
+    ASSERT_TRUE(saveParam2(appDir_.path(), prop) && installParam2(appDir_.path()));
+    appDir_.write("Param.ini", "com1\r\nBuP" + backupDir_.path().string() + "/\r\nBuZ1\r\nBuD1\r\n");
+    ASSERT_EQ(component::testing::signFile(*box_, "com1", docs_.write("doc.txt", "one\r\n")).err, 0);
+    start();
+    const fs::path folder = component::testing::signatureFolderOf(*box_);
+    const std::string serial = component::testing::statusField(*box_, "com1", 3);
+
+    prompter_.answer(Answer::Ok);
+    trigger(MenuItem::ZReport);
+    const auto firstZ = listFiles(folder, "*_c.txt");
+    const auto eFiles = listFiles(folder, "*_e.txt");
+    ASSERT_EQ(firstZ.size(), 1u);
+    ASSERT_EQ(eFiles.size(), 1u);
+    EXPECT_TRUE(listFiles(folder, "*_a.txt").empty());
+    EXPECT_TRUE(listFiles(folder, "*_b.txt").empty());
+    std::vector<std::string> archives = listFiles(backupDir_.path(), "*.Zip");
+    std::erase_if(archives, [](const std::string& name) { return name.ends_with("History.Zip"); });
+    ASSERT_EQ(archives.size(), 1u);
+    const auto entries = quon::testing::zipEntries(backupDir_.path() / archives[0]);
+    EXPECT_EQ(entries.size(), 4u) << "the document's _a, _b, _e and the Z's _c";
+    EXPECT_TRUE(entries.contains(firstZ[0]));
+    EXPECT_TRUE(entries.contains(eFiles[0]));
+    bool said = false;
+    for (const auto& shown : prompter_.shown())
+        said = said || shown.text == "ΕΑΦΔΣΣ =" + serial + "\rΕπιτυχής Αποθήκευση Αρχείων !!!\r"
+                                     "Τα αρχεία φόρου (_c, _e) που δεν έχουν σταλεί κρατήθηκαν μέχρι να σταλούν.";
+    EXPECT_TRUE(said) << prompter_.shown().back().text;
+
+    trigger(MenuItem::WebUpdate);
+    EXPECT_EQ(prompter_.shown().back().text, "Επιτυχής αποστολή αρχείων στην Γ.Γ.Π.Σ");
+    EXPECT_TRUE(fs::exists(received.path() / "1" / firstZ[0]));
+
+    prompter_.answer(Answer::Ok);
+    trigger(MenuItem::ZReport);
+    EXPECT_FALSE(fs::exists(folder / firstZ[0])) << "sent, so the next move takes it";
+    EXPECT_FALSE(fs::exists(folder / eFiles[0]));
+    EXPECT_EQ(listFiles(folder, "*_c.txt").size(), 1u) << "the new Z waits for its upload";
 }
 
 TEST(QtProgressTest, ALongRunShowsTheDialogAndItsEndRemovesIt) {

@@ -4,7 +4,9 @@
 // result files read byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -123,7 +125,20 @@ TEST_F(CommandMode, ZThatAsksIsCancelledWhenNobodyCanAnswerAndKeepsTheHistory) {
     EXPECT_EQ(driver.read("MakeZRep.Out"), answer(97, w("Ενέργεια Ακυρώθηκε απο τον Χρήστη")));
     EXPECT_EQ(zFiles(), 0u);
     EXPECT_EQ(historyOf(emulator.serial()).size(), 2u);
-    EXPECT_NE(r.errors.find("Έχουν Εκδοθεί : 1 ΠΑΗΨΣ !"), std::string::npos) << r.errors;
+    // The count as the device sends it, as the menu's Z shows it.
+    EXPECT_NE(r.errors.find("Έχουν Εκδοθεί : 0001 ΠΑΗΨΣ !"), std::string::npos) << r.errors;
+}
+
+TEST_F(CommandMode, ZDeletesTheBFilesEvenWhenTheirDocumentsAreGone) {
+    sign("ACME\r\nTOTAL 1.00\r\n");
+    const auto documents = listFiles(driver.history(), emulator.serial() + "*");
+    ASSERT_EQ(documents.size(), 1u);
+    fs::remove(driver.history() / documents[0]);
+    ASSERT_EQ(historyOf(emulator.serial()).size(), 1u) << "only the B file is left";
+
+    run({"1", "makezreport", "0", "0", "0"});
+    EXPECT_EQ(lines(driver.read("MakeZRep.Out")).at(0), " 0 ");
+    EXPECT_TRUE(historyOf(emulator.serial()).empty());
 }
 
 TEST_F(CommandMode, ZOfThreeItemsFailsOnTheMissingDosItemWithTheErrorFiles) {
@@ -239,6 +254,40 @@ TEST_F(CommandMode, CreateBackupFilesAnswersForBothArchives) {
     run({"1", "createbackupfiles", "1", "0", "0", "0", backup.string()});
     EXPECT_EQ(driver.read("BackUp.Out"), "0,0\r\n,\r\n");
     EXPECT_EQ(listFiles(backup, "*.Zip").size(), 2u);
+}
+
+// With sending on, a move after the Z takes the documents' files but leaves
+// the day's tax files, not yet sent, for the upload; they are in the archive
+// all the same.
+TEST_F(CommandMode, AMoveBackupAfterTheZLeavesTheTaxFilesWaitingToBeSent) {
+    driver.writeSetting("Param2.ini", "[taxEKeep]=True\r\n[taxConnect]=True\r\n[webServer]=http://127.0.0.1:9/\r\n"
+                                      "[QR Server]=http://127.0.0.1:9/\r\n");
+    sign("ACME\r\nTOTAL 4.00\r\n");
+    run({"1", "makezreport", "0", "0", "0"});
+    ASSERT_EQ(lines(driver.read("MakeZRep.Out")).at(0), " 0 ");
+    auto taxFiles = listFiles(driver.signatureFiles(), "*_c.txt");
+    taxFiles.push_back(listFiles(driver.signatureFiles(), "*_e.txt").at(0));
+    std::sort(taxFiles.begin(), taxFiles.end());
+    ASSERT_EQ(taxFiles.size(), 2u);
+
+    const fs::path backup = driver.work() / "backup/";
+    run({"1", "createbackupfiles", "1", "0", "0", "1", backup.string()});
+    // The Z has already cleaned the history: only archive A has files.
+    EXPECT_TRUE(driver.read("BackUp.Out").starts_with("0,")) << driver.read("BackUp.Out");
+    auto left = listFiles(driver.signatureFiles(), emulator.serial() + "*");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, taxFiles);
+    std::vector<std::string> archives = listFiles(backup, "*.Zip");
+    std::erase_if(archives, [](const std::string& name) { return name.ends_with("History.Zip"); });
+    ASSERT_EQ(archives.size(), 1u);
+    std::string entries;
+    if (FILE* pipe = ::popen(("unzip -Z1 '" + (backup / archives[0]).string() + "'").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) entries.append(buffer, n);
+        ::pclose(pipe);
+    }
+    EXPECT_EQ(lines(entries).size(), 4u) << entries;
+    for (const auto& name : taxFiles) EXPECT_NE(entries.find(name), std::string::npos) << name;
 }
 
 // An answer that cannot be written is found out before the document is
