@@ -132,15 +132,7 @@ std::string labelledSignature(const PlacementJob& job, const VariantRules& rules
 
 }  // namespace
 
-bool isWindowsOutput(std::string_view entry) {
-    const std::string upper = upperAscii(entry);
-    if (upper.find("WIN") != std::string::npos) return true;
-    // The printer routes written in their short form ("WIR", "WIP") are
-    // printers too, not files to be named after them.
-    std::string part = upper.substr(0, upper.find(','));
-    for (std::size_t at; (at = part.find(":GDI")) != std::string::npos;) part.erase(at, 4);
-    return part.starts_with("WIR") || part.starts_with("WIP");
-}
+bool isWindowsOutput(std::string_view entry) { return upperAscii(entry).find("WIN") != std::string::npos; }
 
 Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant variant, PlacementPorts& ports) {
     const VariantRules rules = rulesOf(variant);

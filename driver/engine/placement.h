@@ -63,8 +63,9 @@ struct PlacementOutcome {
     std::string signatureLeft;   // what split markers left, printed after the document
 };
 
-// Windows output (PrintOut) when the entry, upper-cased, contains "WIN" or
-// names a printer route in its short form ("WIR", "WIP"); raw output otherwise.
+// Windows output (PrintOut) when the entry, upper-cased, contains "WIN"; raw
+// output otherwise: "wipe.txt" is a file. PrintOut's short printer routes
+// ("WIR", "WIP") count only inside such an entry ("WINWIRHP").
 bool isWindowsOutput(std::string_view entry);
 
 // Places the signature into the document and prints it. An output that

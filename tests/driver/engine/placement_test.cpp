@@ -194,22 +194,25 @@ TEST_F(PlacementTest, EmptyDocumentPrintsTheSignatureAlone) {
     EXPECT_EQ(printRaw(job("")), kSig + "\r");
 }
 
+// Only "WIN" makes a printer output: the short routes "WIR"/"WIP" count
+// inside such an entry, never as a name's first letters.
 TEST(PlacementOutput, WindowsOrRaw) {
     struct Case {
         const char* entry;
         bool windows;
     } cases[] = {
-        {"WINRPOS1", true},        {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
-        {"WIRPOS1", true},         {"wipPOS1:GDI", true},           {":GDIWIRPOS1", true},
-        {"LPT1", false},           {"\\\\host\\queue", false},       {"/var/out/wire.prn", false},
-        {"LPT1,QR=WIR", false},
+        {"WINRPOS1", true},      {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
+        {"WINWIRPOS1", true},    {"/home/edwin/out.txt", true},   {"LPT1", false},
+        {"\\\\host\\queue", false}, {"/var/out/wire.prn", false},    {"LPT1,QR=WIR", false},
+        {"WIRPOS1", false},      {"wipPOS1:GDI", false},          {":GDIWIRPOS1", false},
+        {"wipe.txt", false},     {"wiring.prn", false},           {"wirtest.prn", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isWindowsOutput(c.entry), c.windows) << c.entry;
 }
 
 TEST_F(PlacementTest, WindowsOutputGoesThroughPrintOut) {
     PlacementJob j = job("A\r\n" + kFull + "\r\nB\r\n");
-    j.entry = "WIRPOS1,QR=100,100,1000,1000";
+    j.entry = "WINRPOS1,QR=100,100,1000,1000";
     ASSERT_TRUE(run(j));
     ASSERT_GE(printer.calls.size(), 2u);
     EXPECT_EQ(printer.printed(), "A\r\n" + kSig + "\r\nB\r\n");  // no raw CR, no QR lines
@@ -243,7 +246,7 @@ TEST_F(PlacementTest, GdiOutputsPrintWindowsGreek) {
     for (PlacementVariant v : {PlacementVariant::ExecuteAll, PlacementVariant::ExecuteAllBoxOff}) {
         printer.calls.clear();
         PlacementJob j = job(dosText + "\r\n", "S " + dosText);
-        j.entry = "WIPPOS1:gdi";
+        j.entry = "WINPPOS1:gdi";
         ASSERT_TRUE(run(j, v));
         // The document always; the signature text only where the job says so.
         const std::string signature = v == PlacementVariant::ExecuteAll ? "S " + winText : "S " + dosText;
@@ -267,7 +270,7 @@ TEST_F(PlacementTest, VariantsDifferInFontPictureAndHook) {
         printer = RecordingPrintOut();
         runner.started.clear();
         PlacementJob j = job(kFull);
-        j.entry = "WIRPOS1";
+        j.entry = "WINRPOS1";
         ASSERT_TRUE(run(j, c.variant));
         EXPECT_EQ(!printer.font.empty(), c.font);
         if (c.font) {
@@ -363,7 +366,7 @@ TEST_F(PlacementTest, PiecesNeverChangeTheOutput) {
         {PlacementVariant::ExecuteAll, "raw", 0, 0, 1},
         {PlacementVariant::ExecuteAllCmd, "raw", 2, 3, 2},
         {PlacementVariant::Reprint, "raw", 27, 0, 0},
-        {PlacementVariant::ExecuteAll, "WIPPOS:GDI", 0, 0, 0},
+        {PlacementVariant::ExecuteAll, "WINPPOS:GDI", 0, 0, 0},
     };
     std::mt19937 random(20261212);
     for (int round = 0; round < 150; ++round) {
