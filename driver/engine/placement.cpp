@@ -182,7 +182,9 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         markers = splitMarkers.get();
     } else {
         ByteStage* afterPlaceholder = toOutput;
-        if (!windows && !signature.empty()) {
+        // The label keeps its frame on an unsigned document too: only the
+        // signature after it is empty.
+        if (!windows) {
             dosLabel = std::make_unique<StreamReplacer>(std::string(kDosLabel), labelledSignature(job, rules, signature),
                                                         *toOutput);
             afterPlaceholder = dosLabel.get();

@@ -120,7 +120,8 @@ TEST_F(PlacementTest, UnsignedDocumentsGetNothingInsertedInAnyLineMode) {
         EXPECT_EQ(printRaw(unsignedJob("A\r\n" + kFull + "\r\nB")), "A\r\n\r\nB\r") << mode;
         EXPECT_EQ(printRaw(unsignedJob("A\r\n$*40\r\nB")), "A\r\n\r\nB\r") << mode;
         EXPECT_EQ(printRaw(unsignedJob("A\r\nB\r\n")), "A\r\nB\r\n\r") << mode;
-        EXPECT_EQ(printRaw(unsignedJob("X " + kLabel + "\r\n")), "X " + kLabel + "\r\n\r") << mode;
+        // The DOS label keeps its frame (here the codes 2 and 3), with nothing in it.
+        EXPECT_EQ(printRaw(unsignedJob("X " + kLabel + "\r\n")), "X \x02" + kLabel + " \x03\r\n\r") << mode;
         EXPECT_EQ(printRaw(unsignedJob("A\r\nB\r\n"), PlacementVariant::ExecuteAllCmd), "A\r\nB\r\n\r") << mode;
     }
 }
@@ -138,11 +139,15 @@ TEST_F(PlacementTest, DosLabelIsFramedByItsOwnRule) {
         {PlacementVariant::ExecuteAllCmd, 27, 29, 15, 18},  // always (15, 18)
     };
     for (const Case& c : cases) {
-        PlacementJob j = job("HEAD\r\n" + kLabel + "\r\nEND");
-        j.st = c.st;
-        j.en = c.en;
-        EXPECT_EQ(printRaw(j, c.variant), "HEAD\r\n" + std::string(1, c.a) + kLabel + " " + kSig + std::string(1, c.b) + "\r\nEND\r")
-            << c.st << "," << c.en;
+        // An unsigned document gets the same frame around an empty signature.
+        for (const std::string& signature : {kSig, std::string()}) {
+            PlacementJob j = job("HEAD\r\n" + kLabel + "\r\nEND", signature);
+            j.st = c.st;
+            j.en = c.en;
+            EXPECT_EQ(printRaw(j, c.variant),
+                      "HEAD\r\n" + std::string(1, c.a) + kLabel + " " + signature + std::string(1, c.b) + "\r\nEND\r")
+                << c.st << "," << c.en << (signature.empty() ? " unsigned" : "");
+        }
     }
 }
 
