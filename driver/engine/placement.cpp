@@ -147,11 +147,21 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
     const DocumentFacts& facts = *learned;
     PlacementOutcome outcome = decide(facts, windows, signature);
 
-    // The output.
+    // The output. A document that PrintOut does not finish is abandoned
+    // there, whichever way the run ends.
     int sentToPrintOut = 0;
+    bool printOutFinished = !windows;
+    struct AbandonUnfinished {
+        IPrintOut& printOut;
+        const bool& finished;
+        ~AbandonUnfinished() {
+            if (!finished) printOut.abandonDocument();
+        }
+    } abandonUnfinished{ports.printOut, printOutFinished};
     OutputSink sink(job.pieceSize, [&](std::string_view bytes) -> Status {
         if (!windows) return ports.raw.write(bytes);
-        ports.printOut.PrintOut(job.entry, bytes, true, sentToPrintOut++ > 0 ? 1 : 0, {});
+        if (ports.printOut.PrintOut(job.entry, bytes, true, sentToPrintOut++ > 0 ? 1 : 0, {}) < 0)
+            return Status::failure(ports.printOut.lastError());
         return success();
     });
     if (!windows) {
@@ -216,7 +226,11 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         sink.push(rawEnd);
     }
     sink.flush();
-    if (!sink.error().empty()) return fail(sink.error());
+    if (!sink.error().empty()) {
+        if (!windows) return fail(sink.error());
+        outcome.printFailure = sink.error();
+        return outcome;
+    }
 
     if (!windows) {
         Status closed = ports.raw.close();
@@ -224,7 +238,9 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         if (rules.runsPrinterBatch) RunPrinterBatch(job.entry, ports.processes);
     } else {
         const fs::path picture = rules.printsQrPicture ? job.qrPicture : fs::path();
-        ports.printOut.PrintOut(job.entry, "", false, sentToPrintOut > 0 ? 1 : 0, picture);
+        printOutFinished = true;  // the final call ends the document, printed or not
+        if (ports.printOut.PrintOut(job.entry, "", false, sentToPrintOut > 0 ? 1 : 0, picture) < 0)
+            outcome.printFailure = ports.printOut.lastError();
     }
     return outcome;
 }

@@ -323,6 +323,48 @@ TEST_F(PlacementTest, FailuresAreReportedForTheJobsCleanUp) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.prn"));  // the output is not touched
 }
 
+// A failed PrintOut ends the hand-over and is told to the job; a document
+// that does not reach its final call is abandoned in PrintOut, so the next
+// document does not begin with its text.
+TEST_F(PlacementTest, APrintOutFailureIsToldAndAnUnfinishedDocumentIsAbandoned) {
+    PlacementJob j = job("A\r\n" + kFull + "\r\nB\r\nC\r\n");
+    j.entry = "WINRPOS1";
+    j.pieceSize = 4;  // handed over in runs of a few bytes
+    ASSERT_TRUE(run(j));
+    const std::size_t all = printer.calls.size();  // the last is the final call
+    ASSERT_GE(all, 3u);
+    EXPECT_EQ(printer.abandoned, 0);
+    struct Case {
+        const char* what;
+        std::size_t failingCall;
+        int abandoned;
+    } cases[] = {
+        {"failed while collecting", 2, 1},
+        {"failed at the final call", all, 0},  // PrintOut ends its document itself
+    };
+    for (const Case& c : cases) {
+        printer = RecordingPrintOut();
+        printer.failingCall = c.failingCall;
+        auto outcome = run(j);
+        ASSERT_TRUE(outcome) << c.what;
+        EXPECT_EQ(outcome->printFailure, "the printer refused it") << c.what;
+        EXPECT_EQ(printer.calls.size(), c.failingCall) << c.what << ": nothing is handed over after a failure";
+        EXPECT_EQ(printer.abandoned, c.abandoned) << c.what;
+    }
+
+    // A document that cannot be read to its end.
+    printer = RecordingPrintOut();
+    PlacementJob unreadable = job("A\r\nB\r\n");
+    unreadable.entry = "WINRPOS1";
+    PlacementPorts removing{raw, printer, runner, [&](const std::string&) {
+                                std::filesystem::remove(unreadable.document);
+                                std::filesystem::create_directory(unreadable.document);
+                            }};
+    EXPECT_FALSE(PlaceAndPrint(unreadable, PlacementVariant::ExecuteAll, removing));
+    EXPECT_EQ(printer.abandoned, 1);
+    EXPECT_TRUE(printer.calls.empty());
+}
+
 // --- Documents read in pieces -------------------------------------------
 
 TEST_F(PlacementTest, MarkersStraddlingPiecesAreFound) {
