@@ -132,15 +132,7 @@ std::string labelledSignature(const PlacementJob& job, const VariantRules& rules
 
 }  // namespace
 
-bool isWindowsOutput(std::string_view entry) {
-    const std::string upper = upperAscii(entry);
-    if (upper.find("WIN") != std::string::npos) return true;
-    // The printer routes written in their short form ("WIR", "WIP") are
-    // printers too, not files to be named after them.
-    std::string part = upper.substr(0, upper.find(','));
-    for (std::size_t at; (at = part.find(":GDI")) != std::string::npos;) part.erase(at, 4);
-    return part.starts_with("WIR") || part.starts_with("WIP");
-}
+bool isWindowsOutput(std::string_view entry) { return upperAscii(entry).find("WIN") != std::string::npos; }
 
 Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant variant, PlacementPorts& ports) {
     const VariantRules rules = rulesOf(variant);
@@ -155,11 +147,21 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
     const DocumentFacts& facts = *learned;
     PlacementOutcome outcome = decide(facts, windows, signature);
 
-    // The output.
+    // The output. A document that PrintOut does not finish is abandoned
+    // there, whichever way the run ends.
     int sentToPrintOut = 0;
+    bool printOutFinished = !windows;
+    struct AbandonUnfinished {
+        IPrintOut& printOut;
+        const bool& finished;
+        ~AbandonUnfinished() {
+            if (!finished) printOut.abandonDocument();
+        }
+    } abandonUnfinished{ports.printOut, printOutFinished};
     OutputSink sink(job.pieceSize, [&](std::string_view bytes) -> Status {
         if (!windows) return ports.raw.write(bytes);
-        ports.printOut.PrintOut(job.entry, bytes, true, sentToPrintOut++ > 0 ? 1 : 0, {});
+        if (ports.printOut.PrintOut(job.entry, bytes, true, sentToPrintOut++ > 0 ? 1 : 0, {}) < 0)
+            return Status::failure(ports.printOut.lastError());
         return success();
     });
     if (!windows) {
@@ -190,7 +192,9 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         markers = splitMarkers.get();
     } else {
         ByteStage* afterPlaceholder = toOutput;
-        if (!windows && !signature.empty()) {
+        // The label keeps its frame on an unsigned document too: only the
+        // signature after it is empty.
+        if (!windows) {
             dosLabel = std::make_unique<StreamReplacer>(std::string(kDosLabel), labelledSignature(job, rules, signature),
                                                         *toOutput);
             afterPlaceholder = dosLabel.get();
@@ -222,7 +226,11 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         sink.push(rawEnd);
     }
     sink.flush();
-    if (!sink.error().empty()) return fail(sink.error());
+    if (!sink.error().empty()) {
+        if (!windows) return fail(sink.error());
+        outcome.printFailure = sink.error();
+        return outcome;
+    }
 
     if (!windows) {
         Status closed = ports.raw.close();
@@ -230,7 +238,9 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         if (rules.runsPrinterBatch) RunPrinterBatch(job.entry, ports.processes);
     } else {
         const fs::path picture = rules.printsQrPicture ? job.qrPicture : fs::path();
-        ports.printOut.PrintOut(job.entry, "", false, sentToPrintOut > 0 ? 1 : 0, picture);
+        printOutFinished = true;  // the final call ends the document, printed or not
+        if (ports.printOut.PrintOut(job.entry, "", false, sentToPrintOut > 0 ? 1 : 0, picture) < 0)
+            outcome.printFailure = ports.printOut.lastError();
     }
     return outcome;
 }

@@ -61,15 +61,21 @@ struct PlacementOutcome {
     bool placed = false;         // a placeholder, label or the text itself held it
     bool inserted = false;       // it went after the last printed character
     std::string signatureLeft;   // what split markers left, printed after the document
+    // Why PrintOut did not print the document (whole or in part); empty when
+    // it did. Raw outputs fail the run instead.
+    std::string printFailure;
 };
 
-// Windows output (PrintOut) when the entry, upper-cased, contains "WIN" or
-// names a printer route in its short form ("WIR", "WIP"); raw output otherwise.
+// Windows output (PrintOut) when the entry, upper-cased, contains "WIN"; raw
+// output otherwise: "wipe.txt" is a file. PrintOut's short printer routes
+// ("WIR", "WIP") count only inside such an entry ("WINWIRHP").
 bool isWindowsOutput(std::string_view entry);
 
 // Places the signature into the document and prints it. An output that
 // cannot be opened or written, or a document that cannot be read, is an
-// error for the calling job's clean-up; PrintOut's own result is not.
+// error for the calling job's clean-up; a failed PrintOut ends the hand-over
+// and is told in `printFailure`. However the run ends, PrintOut never keeps
+// text of this document for the next one.
 Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant variant, PlacementPorts& ports);
 
 }  // namespace quon

@@ -52,12 +52,17 @@ private:
 // print; `more` is true while a document is collected and false for its final
 // call, which prints it; `append` 1 adds to a port or file, 0 replaces it;
 // `picture` is a picture file to print at the entry's QR place (empty: none).
-// Returns PrintOut's result, which the signing jobs do not act on.
+// Returns PrintOut's result: 1 printed, 0 nothing to do, -1 failed.
 class IPrintOut {
 public:
     virtual ~IPrintOut() = default;
     virtual std::int16_t PrintOut(const std::string& entry, std::string_view text, bool more, int append,
                                   const std::filesystem::path& picture) = 0;
+    // Why the last PrintOut that gave -1 failed.
+    virtual std::string lastError() const = 0;
+    // Forgets what was collected for a document that gets no final call, so
+    // the next document starts clean.
+    virtual void abandonDocument() = 0;
     // The font the default printer prints the next document in.
     virtual void setDefaultPrinterFont(const std::string& name, int points) = 0;
 };

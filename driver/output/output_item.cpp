@@ -58,6 +58,8 @@ cls_ctlrProps parseOutputItem(std::string_view item) {
 }
 
 std::vector<cls_ctlrProps> ParseSources(std::string_view sourceList, std::string_view outputList) {
+    // An empty list has no items: a new Param.ini must not gain an input.
+    if (sourceList.empty()) return {};
     std::vector<std::string> sources = split(sourceList, ';');
     std::vector<std::string> outputs = split(outputList, ';');
     outputs.resize(sources.size());

@@ -36,7 +36,8 @@ struct cls_ctlrProps {
 cls_ctlrProps parseOutputItem(std::string_view item);
 
 // One record per source item, in order; the output list is cut or filled
-// with empty items to the length of the source list.
+// with empty items to the length of the source list. An empty source list
+// gives no records.
 std::vector<cls_ctlrProps> ParseSources(std::string_view sourceList, std::string_view outputList);
 
 // Rebuilds both lists from the editor's boxes, in box order, from the boxes in

@@ -35,7 +35,17 @@ std::int16_t PrintOutput::PrintOut(std::string_view entry, std::string_view text
     bool printed = routed.route == PrintRoute::RawPrinter ? printRaw(printer, item, picture)
                                                           : printGraphic(printer, item, picture);
     buffer_.clear();
-    return printed ? 1 : -1;
+    return printed ? 1 : failed(utf8ToWin1253(printer) + ": the document was not printed");
+}
+
+void PrintOutput::abandonDocument() {
+    buffer_.clear();
+    portOutput_.reset();  // a file keeps what it got; a shared printer's half job is dropped
+}
+
+std::int16_t PrintOutput::failed(std::string error) {
+    lastError_ = std::move(error);
+    return -1;
 }
 
 std::string PrintOutput::choosePrinter(const std::string& deviceName) {
@@ -85,15 +95,20 @@ bool PrintOutput::writePortOrFile(const std::string& name, std::string_view text
     }
     if (!portOutput_) {
         auto opened = RawOutput::open(name, append == 1, printers_, ports_);
-        if (!opened) return false;
+        if (!opened) {
+            failed(opened.error());
+            return false;
+        }
         portOutput_.emplace(std::move(opened).value());
     }
-    bool written = portOutput_->write(text).ok();
+    Status written = portOutput_->write(text);
     if (!written || !more) {
-        written = portOutput_->close().ok() && written;
+        Status closed = portOutput_->close();
         portOutput_.reset();
+        if (written && !closed) written = closed;
     }
-    return written;
+    if (!written) failed(written.error());
+    return written.ok();
 }
 
 }  // namespace quon

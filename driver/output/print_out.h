@@ -36,7 +36,8 @@ public:
     // empty; more: true while a document is being collected, false for its
     // final call; append: 1 to add to a port or file, 0 to replace it;
     // picture: printed at the entry's QR rectangle at the final call.
-    // 1 printed, 0 nothing to do, -1 after an error (never shown).
+    // 1 printed, 0 nothing to do, -1 after an error (PrintOut shows none; the
+    // job reports lastError()).
     std::int16_t PrintOut(std::string_view entry, std::string_view text, bool more, int append,
                           const std::optional<Picture>& picture = std::nullopt);
 
@@ -44,8 +45,14 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
     // The texts collected for the document not yet printed.
     const std::string& collected() const { return buffer_; }
+    // Forgets a document that will not get its final call (its job failed
+    // half-way): its collected text, and a port or file left open for it.
+    void abandonDocument();
+    // Why the last PrintOut that answered -1 failed, for the job to report.
+    const std::string& lastError() const { return lastError_; }
 
 private:
+    std::int16_t failed(std::string error);
     std::string choosePrinter(const std::string& deviceName);
     bool printRaw(const std::string& deviceName, const cls_ctlrProps& item, const std::optional<Picture>& picture);
     bool printGraphic(const std::string& deviceName, const cls_ctlrProps& item, const std::optional<Picture>& picture);
@@ -58,6 +65,7 @@ private:
     PortMap ports_;
     std::string title_ = "QuonDriver";
     std::string buffer_;  // the document being collected, for the printer routes
+    std::string lastError_;
     // A port or file stays open over the calls of one document, so that the
     // whole document reaches it (and a shared printer gets it as one job).
     std::optional<RawOutput> portOutput_;

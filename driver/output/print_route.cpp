@@ -29,6 +29,16 @@ RoutedOutput routeOutput(std::string_view outputPart) {
     return {PrintRoute::PortOrFile, part};
 }
 
+std::string upperCasedEntryForPrinting(std::string_view given) {
+    const std::size_t comma = given.find(',');
+    const std::string outputPart = upperAscii(given.substr(0, comma));
+    // Only an entry holding "WIN" reaches a printer; any other is a raw output.
+    if (upperAscii(given).find("WIN") == std::string::npos ||
+        routeOutput(removeGdiMarker(outputPart)).route == PrintRoute::PortOrFile)
+        return std::string(given);
+    return outputPart + std::string(comma == std::string_view::npos ? std::string_view() : given.substr(comma));
+}
+
 bool isNoPrintOutput(std::string_view entry) { return upperAscii(entry).find("LPT0") != std::string::npos; }
 
 }  // namespace quon

@@ -29,6 +29,13 @@ std::string removeGdiMarker(std::string_view outputPart);
 // "WIP") removed. A port or file keeps the text as rewritten.
 RoutedOutput routeOutput(std::string_view outputPart);
 
+// The entry to print with where the system upper-cases an output entry (a
+// command line's, a reprint's): the upper-cased text decides the route and
+// names a printer, so a printer route gets its output part upper-cased; a
+// port or file, and the pieces after the output part (a background picture),
+// keep the caller's spelling, so that the caller finds its file.
+std::string upperCasedEntryForPrinting(std::string_view given);
+
 // True when an output entry means "no printing at all" ("LPT0", any case).
 bool isNoPrintOutput(std::string_view entry);
 

@@ -26,6 +26,7 @@
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/placement.h"
 #include "driver/greek/greek437g.h"
+#include "driver/output/print_route.h"
 #include "driver/output/qr_picture.h"
 
 namespace quon {
@@ -221,14 +222,15 @@ void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
                 return;
             }
             PlacementJob placement =
-                placementFor(drv, document, isWindowsOutput(given) ? drv.Pri_ : given, reply, qr, d_.pieceSize);
+                placementFor(drv, document, upperCasedEntryForPrinting(given), reply, qr, d_.pieceSize);
             if (isWindowsOutput(given) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
 
             EngineRawOutput raw(d_.printers);
             EnginePrintOut printOut(d_.printOutput);
             PlacementPorts ports{raw, printOut, d_.runner, [&view](const std::string& s) { view.setStage(s); }};
-            if (auto printed = PlaceAndPrint(placement, PlacementVariant::ExecuteAllCmd, ports); !printed) {
-                cleanUp(win1253ToUtf8(printed.error()));
+            auto printed = PlaceAndPrint(placement, PlacementVariant::ExecuteAllCmd, ports);
+            if (!printed || !printed->printFailure.empty()) {
+                cleanUp(win1253ToUtf8(printed ? printed->printFailure : printed.error()));
                 return;
             }
             removeFile(document);

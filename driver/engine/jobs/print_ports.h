@@ -28,6 +28,8 @@ public:
     explicit EnginePrintOut(PrintOutput& output) : output_(output) {}
     std::int16_t PrintOut(const std::string& entry, std::string_view text, bool more, int append,
                           const std::filesystem::path& picture) override;
+    std::string lastError() const override { return output_.lastError(); }
+    void abandonDocument() override { output_.abandonDocument(); }
     // PrintOut takes each printer's font from printerNFonts.Dat and falls back
     // to "Courier New Greek" 10, the font these documents ask for.
     void setDefaultPrinterFont(const std::string&, int) override {}

@@ -11,6 +11,7 @@
 #include "driver/greek/greek437g.h"
 #include "driver/greek/keyboard_translate.h"
 #include "driver/operations/reprint/history_lookup.h"
+#include "driver/output/print_route.h"
 
 namespace quon {
 namespace fs = std::filesystem;
@@ -160,12 +161,13 @@ ReprintOutcome Reprint::run() {
     d_.drv.Pri_ = upperAscii(given);
     if (d_.drv.Pri_.find("LPT0") != std::string::npos) return failed();
 
-    const bool windows = isWindowsOutput(given);
-    PlacementJob job = placementFor(d_.drv, history / copy->name, windows ? d_.drv.Pri_ : given, signature, qr,
+    PlacementJob job = placementFor(d_.drv, history / copy->name, upperCasedEntryForPrinting(given), signature, qr,
                                     d_.pieceSize);
-    if (windows && d_.qrPicture) job.qrPicture = d_.qrPicture(qr);
+    if (isWindowsOutput(given) && d_.qrPicture) job.qrPicture = d_.qrPicture(qr);
     PlacementPorts ports{d_.raw, d_.printOut, d_.runner, d_.showStatus};
-    if (!PlaceAndPrint(job, PlacementVariant::Reprint, ports)) return failed();
+    // A printer or file that took nothing is a failed reprint, like a port.
+    auto placed = PlaceAndPrint(job, PlacementVariant::Reprint, ports);
+    if (!placed || !placed->printFailure.empty()) return failed();
 
     writeResult(0, kPrintedText);
     return ReprintOutcome::Printed;

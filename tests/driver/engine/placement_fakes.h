@@ -27,8 +27,10 @@ public:
     std::int16_t PrintOut(const std::string& entry, std::string_view text, bool more, int append,
                           const std::filesystem::path& picture) override {
         calls.push_back({entry, std::string(text), more, append, picture});
-        return 1;
+        return calls.size() == failingCall ? -1 : 1;
     }
+    std::string lastError() const override { return "the printer refused it"; }
+    void abandonDocument() override { ++abandoned; }
     void setDefaultPrinterFont(const std::string& name, int points) override {
         font = name + " " + std::to_string(points);
     }
@@ -42,6 +44,8 @@ public:
 
     std::vector<Call> calls;
     std::string font;
+    std::size_t failingCall = 0;  // this call (counted from 1) answers -1; 0: none
+    int abandoned = 0;
 };
 
 class RecordingRunner : public IProcessRunner {

@@ -120,7 +120,8 @@ TEST_F(PlacementTest, UnsignedDocumentsGetNothingInsertedInAnyLineMode) {
         EXPECT_EQ(printRaw(unsignedJob("A\r\n" + kFull + "\r\nB")), "A\r\n\r\nB\r") << mode;
         EXPECT_EQ(printRaw(unsignedJob("A\r\n$*40\r\nB")), "A\r\n\r\nB\r") << mode;
         EXPECT_EQ(printRaw(unsignedJob("A\r\nB\r\n")), "A\r\nB\r\n\r") << mode;
-        EXPECT_EQ(printRaw(unsignedJob("X " + kLabel + "\r\n")), "X " + kLabel + "\r\n\r") << mode;
+        // The DOS label keeps its frame (here the codes 2 and 3), with nothing in it.
+        EXPECT_EQ(printRaw(unsignedJob("X " + kLabel + "\r\n")), "X \x02" + kLabel + " \x03\r\n\r") << mode;
         EXPECT_EQ(printRaw(unsignedJob("A\r\nB\r\n"), PlacementVariant::ExecuteAllCmd), "A\r\nB\r\n\r") << mode;
     }
 }
@@ -138,11 +139,15 @@ TEST_F(PlacementTest, DosLabelIsFramedByItsOwnRule) {
         {PlacementVariant::ExecuteAllCmd, 27, 29, 15, 18},  // always (15, 18)
     };
     for (const Case& c : cases) {
-        PlacementJob j = job("HEAD\r\n" + kLabel + "\r\nEND");
-        j.st = c.st;
-        j.en = c.en;
-        EXPECT_EQ(printRaw(j, c.variant), "HEAD\r\n" + std::string(1, c.a) + kLabel + " " + kSig + std::string(1, c.b) + "\r\nEND\r")
-            << c.st << "," << c.en;
+        // An unsigned document gets the same frame around an empty signature.
+        for (const std::string& signature : {kSig, std::string()}) {
+            PlacementJob j = job("HEAD\r\n" + kLabel + "\r\nEND", signature);
+            j.st = c.st;
+            j.en = c.en;
+            EXPECT_EQ(printRaw(j, c.variant),
+                      "HEAD\r\n" + std::string(1, c.a) + kLabel + " " + signature + std::string(1, c.b) + "\r\nEND\r")
+                << c.st << "," << c.en << (signature.empty() ? " unsigned" : "");
+        }
     }
 }
 
@@ -194,22 +199,25 @@ TEST_F(PlacementTest, EmptyDocumentPrintsTheSignatureAlone) {
     EXPECT_EQ(printRaw(job("")), kSig + "\r");
 }
 
+// Only "WIN" makes a printer output: the short routes "WIR"/"WIP" count
+// inside such an entry, never as a name's first letters.
 TEST(PlacementOutput, WindowsOrRaw) {
     struct Case {
         const char* entry;
         bool windows;
     } cases[] = {
-        {"WINRPOS1", true},        {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
-        {"WIRPOS1", true},         {"wipPOS1:GDI", true},           {":GDIWIRPOS1", true},
-        {"LPT1", false},           {"\\\\host\\queue", false},       {"/var/out/wire.prn", false},
-        {"LPT1,QR=WIR", false},
+        {"WINRPOS1", true},      {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
+        {"WINWIRPOS1", true},    {"/home/edwin/out.txt", true},   {"LPT1", false},
+        {"\\\\host\\queue", false}, {"/var/out/wire.prn", false},    {"LPT1,QR=WIR", false},
+        {"WIRPOS1", false},      {"wipPOS1:GDI", false},          {":GDIWIRPOS1", false},
+        {"wipe.txt", false},     {"wiring.prn", false},           {"wirtest.prn", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isWindowsOutput(c.entry), c.windows) << c.entry;
 }
 
 TEST_F(PlacementTest, WindowsOutputGoesThroughPrintOut) {
     PlacementJob j = job("A\r\n" + kFull + "\r\nB\r\n");
-    j.entry = "WIRPOS1,QR=100,100,1000,1000";
+    j.entry = "WINRPOS1,QR=100,100,1000,1000";
     ASSERT_TRUE(run(j));
     ASSERT_GE(printer.calls.size(), 2u);
     EXPECT_EQ(printer.printed(), "A\r\n" + kSig + "\r\nB\r\n");  // no raw CR, no QR lines
@@ -243,7 +251,7 @@ TEST_F(PlacementTest, GdiOutputsPrintWindowsGreek) {
     for (PlacementVariant v : {PlacementVariant::ExecuteAll, PlacementVariant::ExecuteAllBoxOff}) {
         printer.calls.clear();
         PlacementJob j = job(dosText + "\r\n", "S " + dosText);
-        j.entry = "WIPPOS1:gdi";
+        j.entry = "WINPPOS1:gdi";
         ASSERT_TRUE(run(j, v));
         // The document always; the signature text only where the job says so.
         const std::string signature = v == PlacementVariant::ExecuteAll ? "S " + winText : "S " + dosText;
@@ -267,7 +275,7 @@ TEST_F(PlacementTest, VariantsDifferInFontPictureAndHook) {
         printer = RecordingPrintOut();
         runner.started.clear();
         PlacementJob j = job(kFull);
-        j.entry = "WIRPOS1";
+        j.entry = "WINRPOS1";
         ASSERT_TRUE(run(j, c.variant));
         EXPECT_EQ(!printer.font.empty(), c.font);
         if (c.font) {
@@ -313,6 +321,48 @@ TEST_F(PlacementTest, FailuresAreReportedForTheJobsCleanUp) {
     missing.document = dir / "gone";
     EXPECT_FALSE(run(missing));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.prn"));  // the output is not touched
+}
+
+// A failed PrintOut ends the hand-over and is told to the job; a document
+// that does not reach its final call is abandoned in PrintOut, so the next
+// document does not begin with its text.
+TEST_F(PlacementTest, APrintOutFailureIsToldAndAnUnfinishedDocumentIsAbandoned) {
+    PlacementJob j = job("A\r\n" + kFull + "\r\nB\r\nC\r\n");
+    j.entry = "WINRPOS1";
+    j.pieceSize = 4;  // handed over in runs of a few bytes
+    ASSERT_TRUE(run(j));
+    const std::size_t all = printer.calls.size();  // the last is the final call
+    ASSERT_GE(all, 3u);
+    EXPECT_EQ(printer.abandoned, 0);
+    struct Case {
+        const char* what;
+        std::size_t failingCall;
+        int abandoned;
+    } cases[] = {
+        {"failed while collecting", 2, 1},
+        {"failed at the final call", all, 0},  // PrintOut ends its document itself
+    };
+    for (const Case& c : cases) {
+        printer = RecordingPrintOut();
+        printer.failingCall = c.failingCall;
+        auto outcome = run(j);
+        ASSERT_TRUE(outcome) << c.what;
+        EXPECT_EQ(outcome->printFailure, "the printer refused it") << c.what;
+        EXPECT_EQ(printer.calls.size(), c.failingCall) << c.what << ": nothing is handed over after a failure";
+        EXPECT_EQ(printer.abandoned, c.abandoned) << c.what;
+    }
+
+    // A document that cannot be read to its end.
+    printer = RecordingPrintOut();
+    PlacementJob unreadable = job("A\r\nB\r\n");
+    unreadable.entry = "WINRPOS1";
+    PlacementPorts removing{raw, printer, runner, [&](const std::string&) {
+                                std::filesystem::remove(unreadable.document);
+                                std::filesystem::create_directory(unreadable.document);
+                            }};
+    EXPECT_FALSE(PlaceAndPrint(unreadable, PlacementVariant::ExecuteAll, removing));
+    EXPECT_EQ(printer.abandoned, 1);
+    EXPECT_TRUE(printer.calls.empty());
 }
 
 // --- Documents read in pieces -------------------------------------------
@@ -363,7 +413,7 @@ TEST_F(PlacementTest, PiecesNeverChangeTheOutput) {
         {PlacementVariant::ExecuteAll, "raw", 0, 0, 1},
         {PlacementVariant::ExecuteAllCmd, "raw", 2, 3, 2},
         {PlacementVariant::Reprint, "raw", 27, 0, 0},
-        {PlacementVariant::ExecuteAll, "WIPPOS:GDI", 0, 0, 0},
+        {PlacementVariant::ExecuteAll, "WINPPOS:GDI", 0, 0, 0},
     };
     std::mt19937 random(20261212);
     for (int round = 0; round < 150; ++round) {

@@ -59,6 +59,16 @@ TEST(OutputParseSources, OneRecordPerSourceWithOutputsCutOrFilled) {
     EXPECT_EQ(ParseSources("a", "LPT1;LPT2;LPT3").size(), 1u);
 }
 
+// No sources, no inputs: the editor's boxes of an empty list write nothing back.
+TEST(OutputParseSources, AnEmptyListHasNoItemsAndBuildsBackToNothing) {
+    EXPECT_TRUE(ParseSources("", "").empty());
+    EXPECT_TRUE(ParseSources("", "LPT1,QR=1/2/3/4").empty());
+    std::string sources = "earlier", outputs = "earlier";
+    ASSERT_TRUE(BuildSources(ParseSources("", ""), sources, outputs));
+    EXPECT_EQ(sources, "");
+    EXPECT_EQ(outputs, "");
+}
+
 TEST(OutputBuildSources, WritesBackgroundOnlyForWinOutputsAndTheQrPieceAlways) {
     std::string sources, outputs;
     ASSERT_TRUE(BuildSources({box("/pos/a", "LPT1", "/forms/a.bmp"), box("/pos/b", "winpHP", "/forms/b.bmp", {9, 8, 7, 6}),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/paths.h"
+#include "common/text_file.h"
 #include "driver/output/printer_fonts.h"
 #include "fake_printers.h"
 #include "support/scripted_prompter.h"
@@ -147,16 +148,33 @@ TEST_F(OutputPrintOut, ASharedPrinterGetsTheDocumentAsOneJobAndIsNeverAppendedTo
 
 TEST_F(OutputPrintOut, FailuresGiveMinusOneAndStillEndTheDocument) {
     EXPECT_EQ(output_.PrintOut("/no/such/folder/WIN.txt", "x", false, 0), -1);
+    // The reason is kept for the job to report.
+    EXPECT_TRUE(output_.lastError().starts_with("/no/such/folder/WIN.txt: ")) << output_.lastError();
 
     printers_.nextResult = kRawPrintCannotOpen;
     output_.PrintOut("WINRHP", "lost", true, 0);
     EXPECT_EQ(output_.PrintOut("WINRHP", "", false, 0), -1);
     EXPECT_EQ(output_.collected(), "");
+    EXPECT_EQ(output_.lastError(), "HP: the document was not printed");
 
     graphic_.refuse = true;
     output_.PrintOut("WINPHP", "lost", true, 0);
     EXPECT_EQ(output_.PrintOut("WINPHP", "", false, 0), -1);
     EXPECT_EQ(output_.collected(), "");
+}
+
+// A document that never gets its final call is forgotten: the next job holds
+// only its own text, and a file left open for it is closed.
+TEST_F(OutputPrintOut, AnAbandonedDocumentLeavesNothingForTheNext) {
+    output_.PrintOut("WINRHP", "first, never finished\r\n", true, 0);
+    output_.PrintOut("WINout.txt", "half", true, 0);
+    output_.abandonDocument();
+    EXPECT_EQ(output_.collected(), "");
+    EXPECT_EQ(ReadWholeFile(dir_.path() / "WINout.txt"), "half");
+
+    EXPECT_EQ(output_.PrintOut("WINRHP", "second", false, 0), 1);
+    ASSERT_EQ(printers_.jobs.size(), 1u);
+    EXPECT_EQ(printers_.jobs[0].data, "second");
 }
 
 TEST_F(OutputPrintOut, WithoutAnyPrinterTheMessageNamesNoDefaultAndNothingPrints) {

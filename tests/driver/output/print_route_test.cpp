@@ -40,6 +40,25 @@ TEST(OutputRoute, GdiMarkerIsRemovedInEitherCaseOnly) {
     EXPECT_EQ(removeGdiMarker("WINPHP:Gdi"), "WINPHP:Gdi");
 }
 
+// An upper-cased entry names its printer in capitals; a port or file, and a
+// background picture, keep the caller's spelling.
+TEST(OutputRoute, UpperCasedEntriesKeepTheSpellingOfPortsAndFiles) {
+    struct Case {
+        const char* given;
+        const char* printed;
+    } cases[] = {
+        {"winrKyocera", "WINRKYOCERA"},
+        {"winpHp:gdi,bitmap=/home/pos/Form.bmp,QR=1/2/3/4", "WINPHP:GDI,bitmap=/home/pos/Form.bmp,QR=1/2/3/4"},
+        {"WINout.txt", "WINout.txt"},
+        {"/home/edwin/out.txt", "/home/edwin/out.txt"},
+        {"wipe.txt", "wipe.txt"},
+        {"wiring.prn,QR=1/2/3/4", "wiring.prn,QR=1/2/3/4"},
+        {"\\\\Server\\Queue", "\\\\Server\\Queue"},
+        {"lpt1", "lpt1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(upperCasedEntryForPrinting(c.given), c.printed) << c.given;
+}
+
 TEST(OutputRoute, Lpt0InAnyCaseMeansNoPrinting) {
     EXPECT_TRUE(isNoPrintOutput("lpt0"));
     EXPECT_TRUE(isNoPrintOutput("WINPLPT0,QR=1/2/3/4"));

@@ -236,6 +236,53 @@ TEST_F(CommandMode, SevenItemReprintFramesWithTheAppendedItem) {
     EXPECT_FALSE(fs::exists(driver.work() / "unknown.prn"));
 }
 
+// The upper-cased output only chooses the route: a file is opened as the
+// caller spelled it, and only an output holding "win" goes through the
+// printer output (a name beginning with "wir" or "wip" is a plain file).
+TEST_F(CommandMode, OutputsAreOpenedAsTheCallerSpelledThem) {
+    fs::create_directories(driver.work() / "edwin");
+    struct Case {
+        std::string output;
+        std::string file;  // in the current folder
+        bool raw;          // written raw (QR lines, a closing CR), not through PrintOut
+    };
+    const Case cases[] = {
+        {"WINout.txt", "WINout.txt", false},
+        {(driver.work() / "edwin" / "out.txt").string(), "edwin/out.txt", false},
+        {"wipe.txt", "wipe.txt", true},
+        {"wiring.prn", "wiring.prn", true},
+        {"wirtest.prn", "wirtest.prn", true},
+    };
+    const std::string document = "ACME\r\nTOTAL 1.00\r\n";
+    for (const Case& c : cases) {
+        const auto result = sign(document, c.output);
+        const std::string& s = result.at(1);
+        EXPECT_EQ(driver.read(c.file), c.raw ? document + s + "\r\n" + result.at(2) + "\r\n\r\n\r" : document + s)
+            << c.output;
+    }
+    EXPECT_FALSE(fs::exists(driver.work() / "WINOUT.TXT"));
+    EXPECT_FALSE(fs::exists(driver.work() / "EDWIN"));
+
+    // A reprint likewise; an output it cannot write is a failed reprint.
+    const std::string counter = sign(document).at(1).substr(46, 8);
+    run({"1", "x", "0", "WINagain.prn", "0", counter, "0"});
+    EXPECT_EQ(driver.read("RePrint.Out"), answer(0, w("Επανεκτύπωση ΟΚ ")));
+    EXPECT_NE(driver.read("WINagain.prn").find(document), std::string::npos);
+    EXPECT_FALSE(fs::exists(driver.work() / "WINAGAIN.PRN"));
+    run({"1", "x", "0", (driver.work() / "edwin" / "missing" / "again.prn").string(), "0", counter, "0"});
+    EXPECT_EQ(driver.read("RePrint.Out"), answer(-18, w("Η Επανεκτύπωση απέτυχε !")));
+}
+
+// A print that fails is told, not dropped in silence.
+TEST_F(CommandMode, ADocumentThatCannotBePrintedIsReported) {
+    const std::string output = (driver.work() / "edwin" / "missing" / "out.txt").string();
+    driver.write("inv.txt", "ACME\r\n");
+    const DriverRun r = run({"1", "inv.txt", "0", output});
+    EXPECT_EQ(lines(driver.read("inv.Out")).at(0), " 0 ");
+    EXPECT_NE(r.errors.find("Λάθος : 1"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(output), std::string::npos) << r.errors;
+}
+
 TEST_F(CommandMode, SendCommand2WritesIntoItsFolderAndLeavesResultAlone) {
     driver.write("Result", "earlier\r\n");
     fs::create_directories(driver.work() / "answers");

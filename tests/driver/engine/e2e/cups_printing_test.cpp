@@ -1,7 +1,7 @@
 // Signed documents reach CUPS printers: QuonDriver runs as its own process
 // against a private cupsd whose queues hand every job to a listener here. A
-// raw route ("WIR") must deliver the document with its signature byte for
-// byte, and the QR picture as a page of its own; a graphic route ("WIP")
+// raw route ("WINR") must deliver the document with its signature byte for
+// byte, and the QR picture as a page of its own; a graphic route ("WINP")
 // prints the document as a page, with the QR picture at the entry's QR place.
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ protected:
         // Both draw the QR picture one inch square; the label printer five inches in.
         install_.writeSettings(
             {{(pos_ / "receipt.txt").string(), (pos_ / "label.txt").string(), (pos_ / "plain.txt").string()},
-             {"WIRReceipts,QR=300/300/1440/1440", "WIPLabels,QR=7200/300/1440/1440", "WIRPlain"},
+             {"WINRReceipts,QR=300/300/1440/1440", "WINPLabels,QR=7200/300/1440/1440", "WINRPlain"},
              ""});
         install_.writePortMap("com1 = emulated\n");
         // The driver inherits CUPS_SERVER, which points at the private cupsd.

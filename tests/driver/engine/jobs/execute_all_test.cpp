@@ -152,6 +152,16 @@ TEST_F(EngineTest, SelectionMarker) {
     EXPECT_EQ(output().find("\x1b@"), std::string::npos);
 }
 
+// An unsigned document keeps the frame of its DOS label: only the signature
+// inside it is empty.
+TEST_F(EngineTest, AnUnsignedDocumentsDosLabelKeepsItsFrame) {
+    const std::string label = "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
+    drv.SignFlag_ = "27,64";
+    spool("HEAD\r\n" + label + "\r\nEND\r\n");
+    engine->ExecuteAll();
+    EXPECT_EQ(output(), "HEAD\r\n\x0F" + label + " \x12\r\nEND\r\n\r");
+}
+
 TEST_F(EngineTest, CopiesOfADocumentTypeAreSpooledAndSignedInTurn) {
     drv.UsePr_ = true;
     work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', '0', {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));

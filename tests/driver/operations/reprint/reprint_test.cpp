@@ -89,6 +89,17 @@ TEST_F(ReprintTest, NoCounterTypedFails) {
     EXPECT_EQ(prompter.shown().back().text, "Προσοχή !\rΠρόβλημα στην Επανεκτύπωση παραστατικού !");
 }
 
+// A printer that does not print the document fails the reprint, with its box.
+TEST_F(ReprintTest, APrinterThatDoesNotPrintIsAFailedReprint) {
+    drv.OutPrnNet_ = "WINRPOS";
+    keep("00000001", "00", "DOC\r\n");
+    printOut.failingCall = 1;
+    EXPECT_EQ(reprint("last no question"), ReprintOutcome::Failed);
+    EXPECT_EQ(result(), answer(-18, "Η Επανεκτύπωση απέτυχε !"));
+    EXPECT_EQ(prompter.shown().back().text, "Προσοχή !\rΠρόβλημα στην Επανεκτύπωση παραστατικού !");
+    EXPECT_EQ(printOut.abandoned, 1);
+}
+
 TEST_F(ReprintTest, Lpt0AndAMissingDocumentFailInDosGreekWhenAsked) {
     drv.Dos_ = true;
     drv.OutPrnNet_ = "lpt0";
@@ -158,7 +169,8 @@ TEST_F(ReprintTest, APrinterGetsTheUpperCasedEntryItsFontAndTheQrPicture) {
     std::string reference = "last";
     EXPECT_EQ(ReprintInvC_(withPicture, reference), ReprintOutcome::Printed);
     ASSERT_FALSE(printOut.calls.empty());
-    EXPECT_EQ(printOut.calls.front().entry, "WINR,POS");
+    // The output part upper-cased; the pieces after it (a background picture's path) as given.
+    EXPECT_EQ(printOut.calls.front().entry, "WINR,pos");
     EXPECT_EQ(printOut.font, "Courier New Greek 10");
     EXPECT_EQ(printOut.calls.back().picture, fs::path("empty.bmp"));  // the stored QR data is empty
     EXPECT_EQ(printOut.printed(), "ON PAPER\r\n" + s);  // a printer gets no QR text lines
