@@ -27,6 +27,7 @@
 #include "driver/engine/sign_flag.h"
 #include "driver/greek/greek437g.h"
 #include "driver/greek/keyboard_translate.h"
+#include "driver/output/print_route.h"
 #include "driver/output/qr_picture.h"
 
 namespace quon {
@@ -306,7 +307,10 @@ void JobRun::print(PlacementVariant variant, const std::string& text, const std:
         cleanUp();
         return;
     }
-    PlacementJob placement = placementFor(d_.drv, file_, entry, text, qr, d_.pieceSize);
+    // Out of order the upper-cased entry chooses the route and names a
+    // printer; a port or file keeps the spelling it was given.
+    const std::string printed = variant == PlacementVariant::ExecuteAllBoxOff ? upperCasedEntryForPrinting(entry) : entry;
+    PlacementJob placement = placementFor(d_.drv, file_, printed, text, qr, d_.pieceSize);
     if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
 
     EngineRawOutput raw(d_.printers);
@@ -314,6 +318,7 @@ void JobRun::print(PlacementVariant variant, const std::string& text, const std:
     PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
     auto outcome = PlaceAndPrint(placement, variant, ports);
     if (!outcome) cleanUp(win1253ToUtf8(outcome.error()));
+    else if (!outcome->printFailure.empty()) cleanUp(win1253ToUtf8(outcome->printFailure));
 }
 
 void JobRun::copyStep(bool outOfOrder) {

@@ -222,6 +222,18 @@ TEST_F(EngineTest, ADocumentSignedWhileItsSignatureFilesCannotBeWrittenIsPrinted
     EXPECT_EQ(signatureFiles, 2);
 }
 
+TEST_F(EngineTest, APrintThatFailsOnAWindowsOutputIsReported) {
+    // "edwin" holds "win": a Windows output, and its folder does not exist.
+    const std::string output = (work / "edwin" / "missing" / "out.txt").string();
+    drv.OutPrnNet_ = output;
+    spool(kInvoice);
+    engine->jobTick();
+    EXPECT_TRUE(spooled().empty()) << "signed and kept in the history, so the job ends";
+    EXPECT_EQ(splitLines(result()).at(0), " 0 ");
+    ASSERT_FALSE(prompter.shown().empty()) << "the failed print is told";
+    EXPECT_NE(prompter.shown().back().text.find("Λάθος : 1"), std::string::npos) << prompter.shown().back().text;
+}
+
 TEST_F(EngineTest, AWebJobIsAnsweredWithItsOwnResultEvenWhenResultCannotBeWritten) {
     spool(kInvoice);
     engine->jobTick();
