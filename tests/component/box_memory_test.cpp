@@ -10,6 +10,7 @@
 #include "component/box_fixture.h"
 #include "component/web_update_box.h"
 #include "emulator/emulator_process.h"
+#include "support/process_memory.h"
 
 namespace quon::component {
 namespace {
@@ -18,15 +19,7 @@ using namespace quon::component::testing;
 using quon::testing::EmulatorProcess;
 using quon::testing::ScriptedPrompter;
 using quon::testing::TempDir;
-
-// A field of /proc/self/status, in kB.
-long long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
-    return -1;
-}
+using quon::testing::statusKb;
 
 TEST(ComponentMemory, SigningALargeDocumentHoldsAFewCopiesOfItAtMost) {
     TempDir dir, docs, deviceDir;

@@ -15,6 +15,7 @@
 #include "common/text_file.h"
 #include "component/web_update_box.h"
 #include "emulator/emulator_process.h"
+#include "support/process_memory.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -22,15 +23,7 @@ namespace {
 using quon::testing::EmulatorProcess;
 using quon::testing::ScriptedPrompter;
 using quon::testing::TempDir;
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
-    return -1;
-}
+using quon::testing::statusKb;
 
 // Starts a new peak at the present resident set.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }

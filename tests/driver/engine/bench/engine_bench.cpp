@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -41,6 +40,7 @@
 #include "driver/engine/pickup/spooler.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/print_out.h"
+#include "support/process_memory.h"
 #include "support/temp_dir.h"
 
 namespace quon {
@@ -204,15 +204,9 @@ std::string receipt(std::size_t size) {
     return text;
 }
 
-// Resident memory of this process in bytes: now, and the peak since the last reset.
-long long statusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(key)) return std::stoll(line.substr(std::strlen(key)));
-    return -1;
-}
-double residentMb() { return static_cast<double>(statusKb("VmRSS:")) / 1024.0; }
-double peakMb() { return static_cast<double>(statusKb("VmHWM:")) / 1024.0; }
+// Resident memory of this process in MB: now, and the peak since the last reset.
+double residentMb() { return static_cast<double>(quon::testing::statusKb("VmRSS")) / 1024.0; }
+double peakMb() { return static_cast<double>(quon::testing::statusKb("VmHWM")) / 1024.0; }
 // Sets the peak back to the present (Linux 4.0 and later).
 bool resetPeak() {
     std::ofstream clear("/proc/self/clear_refs");

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "driver/engine/e2e/driver_install.h"
+#include "support/process_memory.h"
 #include "support/temp_dir.h"
 
 namespace quon::testing {
@@ -118,7 +119,7 @@ struct Figures {
     int kills = 0, endedByItself = 0, undeletable = 0, fullDisk = 0, blockedPort = 0, floods = 0, huge = 0;
     double longestFloodSeconds = 0;
     double longestStallSeconds = 0;  // documents waiting while none was signed
-    long peakKiB = 0;
+    long long peakKiB = 0;
 };
 
 class Soak {
@@ -344,10 +345,7 @@ private:
     }
 
     void sampleMemory() {
-        std::ifstream status("/proc/" + std::to_string(driver_->pid()) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmHWM:", 0) == 0) f_.peakKiB = std::max(f_.peakKiB, std::atol(line.c_str() + 6));
+        f_.peakKiB = std::max(f_.peakKiB, statusKb("VmHWM", driver_->pid()));
     }
 
     bool drained() const {
@@ -429,7 +427,7 @@ private:
         say("longest separator flood %.1f s to clear", f_.longestFloodSeconds);
         say("longest stall           %.0f s with documents waiting and none signed", f_.longestStallSeconds);
         say("bytes to the port       %zu", port_->bytes());
-        say("driver peak memory      %ld KiB (VmHWM, at kills and at the end)", f_.peakKiB);
+        say("driver peak memory      %lld KiB (VmHWM, at kills and at the end)", f_.peakKiB);
         say("drained in              %.1f s after the flow stopped", drainSeconds);
         say("%s", failures ? "SOAK FAILED" : "SOAK PASSED");
         if (failures && driver_) say("driver log ends:\n%s", tail(driver_->log()).c_str());
