@@ -8,60 +8,38 @@
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
-#include "common/private_files.h"
-#include "common/settings/cls_prop.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/document_types.h"
 #include "driver/engine/jobs/copy_step.h"
 #include "driver/engine/jobs/history.h"
-#include "driver/engine/jobs/placement_job.h"
-#include "driver/engine/jobs/print_ports.h"
 #include "driver/engine/jobs/result_files.h"
 #include "driver/engine/jobs/set_aside.h"
 #include "driver/engine/jobs/signing_engine.h"
+#include "driver/engine/jobs/signing_job.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/pickup/spooler.h"
 #include "driver/engine/placement.h"
 #include "driver/engine/sign_flag.h"
 #include "driver/greek/greek437g.h"
 #include "driver/greek/keyboard_translate.h"
-#include "driver/output/print_route.h"
-#include "driver/output/qr_picture.h"
 
 namespace quon {
 namespace fs = std::filesystem;
 
 namespace {
 
+using signing_text::kErrorLabel;
+
 constexpr std::int16_t kClockAdjusting = 48;
 constexpr std::int16_t kOutOfOrderCode = 98;
-constexpr std::int16_t kDropJob = -9;  // this code and below: the job cannot succeed
-constexpr std::int16_t kFilesNotWritten = -13;  // signed; the signature files wait for their folder
 constexpr std::size_t kSignatureLength = 77;
 
-constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 constexpr const char* kClockMessage = "Ενεργή διαδικασία προσαρμογής ρολογιού ΕΑΦΔΣΣ, παρακαλώ περιμένετε";
-constexpr const char* kErrorLabel = "Λάθος: ";
-constexpr const char* kAttention = "Προσοχή !";
-constexpr const char* kWrongSignature = "Η ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!";
-constexpr const char* kCallSupplier = "Επικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ ";
-constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
-constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
-constexpr const char* kCleanupError = "Λάθος : ";
 constexpr const char* kOutOfOrderText = "ΧΩΡΙΣ ΣΗΜΑΝΣΗ ΛΟΓΩ ΒΛΑΒΗΣ ΤΗΣ ΕΑΦΔΣΣ ΜΕ ΑΡ.ΜΗΤΡΩΟΥ ";
 constexpr const char* kNoReprintCopies = "Τα αντίγραφα με επανεκτύπωση δεν είναι διαθέσιμα σε αυτή την έκδοση";
 constexpr const char* kNoOutputEntry = "Δεν υπάρχει έξοδος εκτύπωσης για τη θέση ";
-
-bool containsNoCase(const std::string& text, std::string_view what) {
-    return upperAscii(text).find(what) != std::string::npos;
-}
-
-void removeFile(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-}
 
 // The ID the device keeps with a job's signature: the same at every try of
 // the job, another for any other job or content.
@@ -76,13 +54,13 @@ std::string signingIdOf(const std::string& jobName, const fs::path& file, std::s
 
 }  // namespace
 
-// One job from taking it to its end. Every way out goes through remove(),
-// endStep(), cleanUp() or keep(), as the engine has always ended its jobs.
-class JobRun {
+// One spool job from taking it to its end. Every way out goes through
+// endStep(), cleanUp(), keep() or finished(), as the engine has always ended its jobs.
+class JobRun final : public SigningJob {
 public:
     JobRun(SigningEngine& engine, std::string name)
-        : e_(engine), d_(engine.d_), name_(std::move(name)), job_(JobName::parse(name_)),
-          file_(spoolFolder(d_.drive) / name_), progress_(e_.journal_.find(name_)) {}
+        : SigningJob(engine, engine.d_, spoolFolder(engine.d_.drive) / name), name_(std::move(name)),
+          job_(JobName::parse(name_)), progress_(e_.journal_.find(name_)) {}
 
     // The job in the engine's mode, unless it was already signed or printed in
     // the other one: a job is finished in the mode it was issued in.
@@ -98,7 +76,6 @@ private:
     void withDevice();
     void outOfOrder();
 
-    fs::path historyFolder();
     // A document larger than the device takes is set aside; true when it was.
     bool setAsideWhenTooLarge(std::uintmax_t size);
     // Recognition, the twin search (with a history folder) and the signature
@@ -111,36 +88,19 @@ private:
     bool errorDecision();
     void print(PlacementVariant variant, const std::string& text, const std::string& qr, bool withPicture);
     void copyStep(bool outOfOrder);
-    void endStep();
-    void cleanUp(const std::string& error = {});
     // The job stays in the spool folder and is tried again at a later tick.
     void keep(const std::string& reasonUtf8);
-    void finished();
+    // A job that left the spool folder leaves the journal too.
+    void whenFinished() override;
 
-    SigningEngine& e_;
-    EngineDeps& d_;
     std::string name_;
     JobName job_;
-    fs::path file_;
 
     std::optional<JobProgress> progress_;
     bool signedJob_ = false;
     bool reprint_ = false;
-    std::int16_t err_ = 0;
     std::string signature_;
-    std::string reply_;
-    std::string qr_;
-    bool ended_ = false;
 };
-
-fs::path JobRun::historyFolder() {
-    std::string dllDir, boxFiles;
-    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
-    fs::path folder = historyFolderOf(boxFiles);
-    if (folder.is_relative()) folder = d_.currentFolder / folder;
-    (void)makePrivateFolder(folder);
-    return folder;
-}
 
 bool JobRun::setAsideWhenTooLarge(std::uintmax_t size) {
     if (size <= kMaxDocumentBytes) return false;
@@ -154,7 +114,7 @@ bool JobRun::setAsideWhenTooLarge(std::uintmax_t size) {
     err_ = kDocumentTooLarge;
     const std::string message = tooLargeMessage(name_, size, *keptAt);
     reply_ = utf8ToWin1253(message);
-    (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, d_.drv.Dos_ ? winToDosGreek(reply_) : reply_, {});
+    (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, resultText(), {});
     d_.drv.ResultCommand = err_;
     d_.view.setExitEnabled(true);
     if (d_.drv.SupressError_) {
@@ -205,15 +165,9 @@ void JobRun::lookForTwin(const fs::path& history) {
 }
 
 void JobRun::sign() {
-    d_.view.setStage(stage::kCallingDevice);
-    d_.view.setExitPicture(2);
-    IBox* box = d_.box();
-    if (!box) {
-        err_ = -1;  // no component: tried again at the next tick
-        reply_ = utf8ToWin1253("Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll");
-        return;
-    }
-    SetBoxProperties(*box, GetProp());
+    showCallingDevice();
+    IBox* box = componentForSigning();
+    if (!box) return;  // tried again at the next tick
     if (job_.isSpecial()) {
         // Copies and re-issues are recorded as documents of type 502 without amounts.
         if (box->create_eRecord_from_string(ReadWholeFile(file_)) > -1) {
@@ -254,9 +208,8 @@ void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
     const std::string signature = reply_.substr(reply_.size() - kSignatureLength);
     for (std::size_t at : {40u, 45u, 54u, 65u})
         if (signature[at] != ' ') return;
-    const std::string message = std::string(kError13) + "\r\n" + kFilesProblem;
     if (d_.drv.SupressError_) d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
-    else e_.msgBoxQuon(message, MsgIcon::Warning, kMessageTitle);
+    else e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, signing_text::kMessageTitle);
     std::fprintf(stderr, "QuonDriver: %s: %s\n", name_.c_str(), win1253ToUtf8(reply_).c_str());
     err_ = 0;
     reply_ = signature;
@@ -264,26 +217,15 @@ void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
 
 // True when the job goes on to printing.
 bool JobRun::errorDecision() {
-    const DriverState& drv = d_.drv;
-    const std::string code = std::to_string(err_);
-    if (drv.AbortJobOnError_ && err_ != 0) {
-        d_.view.setExitEnabled(true);
-        if (drv.SupressError_) {
-            d_.view.setStageVisible(false);
-            d_.view.showErrors(kErrorLabel + code, win1253ToUtf8(reply_));
-        }
-        removeFile(file_);
+    if (abortsOnError()) {
+        showAbort();
+        removeQuietly(file_);
     }
-    if (err_ <= kDropJob) {
-        removeFile(file_);
-        if (!drv.SupressError_) {
-            std::string text;
-            if (err_ == -16) text = std::string(kAttention) + "\r\n" + kWrongSignature + "\r\n" + kCallSupplier;
-            else if (err_ == -13) text = std::string(kError13) + "\r\n" + kFilesProblem;
-            else text = std::string(kAttention) + "\r\n(" + code + ") " + win1253ToUtf8(reply_) + "\r\n" + kCallSupplier;
-            e_.msgBoxQuon(text, MsgIcon::Error, kMessageTitle);
-        }
-    } else if (drv.AbortJobOnError_ && err_ != 0) {
+    if (refusedForGood()) {
+        // A spool job the device refuses for good is never tried again.
+        removeQuietly(file_);
+        tellRefusal(RefusalTexts::WithFilesNotWritten);
+    } else if (abortsOnError()) {
         finished();
         return false;
     }
@@ -300,25 +242,10 @@ void JobRun::print(PlacementVariant variant, const std::string& text, const std:
         cleanUp(kNoOutputEntry + std::to_string(job_.printerIndex));
         return;
     }
-    const std::string entry = entries[static_cast<std::size_t>(job_.printerIndex)];
-    d_.drv.Pri_ = variant == PlacementVariant::ExecuteAllBoxOff ? upperAscii(entry) : entry;
-    d_.view.setExitPicture(3);
-    if (containsNoCase(entry, "LPT0")) {
-        cleanUp();
-        return;
-    }
-    // Out of order the upper-cased entry chooses the route and names a
-    // printer; a port or file keeps the spelling it was given.
-    const std::string printed = variant == PlacementVariant::ExecuteAllBoxOff ? upperCasedEntryForPrinting(entry) : entry;
-    PlacementJob placement = placementFor(d_.drv, file_, printed, text, qr, d_.pieceSize);
-    if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
-
-    EngineRawOutput raw(d_.printers);
-    EnginePrintOut printOut(d_.printOutput);
-    PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
-    auto outcome = PlaceAndPrint(placement, variant, ports);
-    if (!outcome) cleanUp(win1253ToUtf8(outcome.error()));
-    else if (!outcome->printFailure.empty()) cleanUp(win1253ToUtf8(outcome->printFailure));
+    // Out of order the entry is upper-cased, as the command line does.
+    const EntrySpelling spelling =
+        variant == PlacementVariant::ExecuteAllBoxOff ? EntrySpelling::UpperCased : EntrySpelling::AsGiven;
+    printTo(variant, entries[static_cast<std::size_t>(job_.printerIndex)], spelling, text, qr, withPicture);
 }
 
 void JobRun::copyStep(bool outOfOrder) {
@@ -328,7 +255,7 @@ void JobRun::copyStep(bool outOfOrder) {
     if (count == 0 || !job_.laidOut()) {
         // A name of another program ("web...") has no place for a copy number:
         // such a job makes no copies, as a "web" job never does with the device.
-        removeFile(file_);
+        removeQuietly(file_);
         return;
     }
     // Both timers stop while the copies are written, and run again however the step ends.
@@ -345,7 +272,7 @@ void JobRun::copyStep(bool outOfOrder) {
         error = match.error();
         notWritten = true;
     } else if (*match == 0) {
-        removeFile(file_);
+        removeQuietly(file_);
     } else {
         const DocumentType type = types.current();
         auto copies = type.copies();
@@ -362,7 +289,7 @@ void JobRun::copyStep(bool outOfOrder) {
                 if (e_.reprintLast) e_.reprintLast();
             }
             if (!e_.reprintLast && *copies > 0) e_.msgBoxQuon(kNoReprintCopies, MsgIcon::Information);
-            removeFile(file_);
+            removeQuietly(file_);
         } else {
             CopyRequest request;
             request.drive = d_.drive;
@@ -386,37 +313,15 @@ void JobRun::copyStep(bool outOfOrder) {
     else cleanUp(error);
 }
 
-void JobRun::endStep() {
-    if (ended_) return;
-    if (err_ != 0 && d_.drv.SupressError_) {
-        d_.view.setExitEnabled(true);
-        d_.view.setStageVisible(false);
-        d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
-    }
-    finished();
-}
-
-void JobRun::cleanUp(const std::string& error) {
-    if (ended_) return;
-    removeFile(file_);
-    removeFile(file_.string() + "TMP");
-    d_.view.setExitEnabled(true);
-    if (!error.empty()) e_.msgBoxQuon(std::string(kCleanupError) + "1\r\n" + error, MsgIcon::Error);
-    finished();
-}
-
 void JobRun::keep(const std::string& reasonUtf8) {
     if (ended_) return;
     e_.keepForLater(name_, reasonUtf8);
     finished();
 }
 
-void JobRun::finished() {
-    if (ended_) return;
-    ended_ = true;
+void JobRun::whenFinished() {
     std::error_code ec;
     if (!fs::exists(file_, ec)) e_.journal_.forget(name_);
-    if (!d_.flags.CommandLine.empty() && e_.unloadWindow) e_.unloadWindow();
 }
 
 bool JobRun::selectForSigning(const fs::path* twinHistory, Mode mode) {
@@ -468,7 +373,7 @@ void JobRun::withDevice() {
         return;
     }
     if (size == 0) {
-        removeFile(file_);
+        removeQuietly(file_);
         e_.journal_.forget(name_);
         return;
     }
@@ -482,11 +387,10 @@ void JobRun::withDevice() {
     if (signedJob_ && (!progress_ || progress_->stage == JobProgress::Stage::Selected)) sign();
 
     if (signedJob_ || reprint_) {
-        const std::string resultText = (d_.drv.Dos_ && err_ != 0) ? winToDosGreek(reply_) : reply_;
-        const std::string content = resultFileContent(err_, resultText, qr_);
-        (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, resultText, qr_);
-        removeFile(file_.string() + "TMP");
-        d_.drv.ResultCommand = err_;
+        const std::string text = resultText();
+        const std::string content = resultFileContent(err_, text, qr_);
+        (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, text, qr_);
+        answered();
         if (!errorDecision()) return;
 
         d_.view.setStage(reprint_ ? stage::kReprinted : stage::kDeviceOk);
@@ -518,7 +422,7 @@ void JobRun::withDevice() {
     }
 
     if (!job_.isCopy() && d_.drv.UsePr_) copyStep(false);
-    else removeFile(file_);
+    else removeQuietly(file_);
     endStep();
 }
 
@@ -534,7 +438,7 @@ void JobRun::outOfOrder() {
     else if (signedJob_) text = utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_;
     (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
     d_.drv.ResultCommand = 0;
-    removeFile(file_.string() + "TMP");
+    removeTemporaryFile();
 
     if (!printed) {
         const auto entries = splitList(d_.drv.OutPrnNet_);
@@ -545,10 +449,10 @@ void JobRun::outOfOrder() {
         if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, text, {}, Mode::OutOfOrder});
     }
     if (!job_.isCopy()) copyStep(true);
-    else removeFile(file_);
+    else removeQuietly(file_);
     if (!ended_) {
         std::error_code ec;
-        if (fs::exists(file_, ec)) removeFile(file_);  // nothing waits for a retry in this mode
+        if (fs::exists(file_, ec)) removeQuietly(file_);  // nothing waits for a retry in this mode
         finished();
     }
 }
@@ -642,9 +546,7 @@ fs::path SigningEngine::startOfTick() {
     const fs::path spool = spoolFolder(d_.drive);
     recoverCopySteps(d_.drive);
     journal_.forgetFinished(spool);
-    d_.view.hideErrors();
-    d_.view.setStage(stage::kWaiting);
-    d_.view.setExitEnabled(true);
+    showWaiting(d_.view);
     return spool;
 }
 
@@ -681,7 +583,7 @@ void SigningEngine::ExecuteAllBoxOff() {
 void SigningEngine::deletePendingJobsOfThisDevice() {
     const fs::path spool = spoolFolder(d_.drive);
     for (const std::string& name : listFiles(spool, d_.drv.SerialNumber_ + "*.*")) {
-        removeFile(spool / name);
+        removeQuietly(spool / name);
         journal_.forget(name);
     }
 }

@@ -1,0 +1,162 @@
+#include "driver/engine/jobs/signing_job.h"
+
+#include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/number_text.h"
+#include "common/private_files.h"
+#include "common/settings/cls_prop.h"
+#include "driver/engine/jobs/placement_job.h"
+#include "driver/engine/jobs/print_ports.h"
+#include "driver/engine/pickup/spool_folder.h"
+#include "driver/engine/placement.h"
+#include "driver/greek/greek437g.h"
+#include "driver/output/print_route.h"
+#include "driver/output/qr_picture.h"
+
+namespace quon {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int16_t kRefusedForGood = -9;
+constexpr std::int16_t kWrongSignature = -16;  // the signature does not cover the document
+constexpr std::int16_t kNoComponent = -1;
+
+constexpr const char* kAttention = "Προσοχή !";
+constexpr const char* kWrongSignatureText = "Η ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!";
+constexpr const char* kCallSupplier = "Επικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ ";
+constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
+constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
+constexpr const char* kCleanupError = "Λάθος : ";
+constexpr const char* kNoComponentText = "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll";
+// The number shown before the description of an unexpected error.
+constexpr int kUnexpectedErrorNumber = 1;
+
+}  // namespace
+
+void removeQuietly(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+void showWaiting(IStatusView& view) {
+    view.hideErrors();
+    view.setStage(stage::kWaiting);
+    view.setExitEnabled(true);
+}
+
+SigningJob::SigningJob(SigningEngine& engine, EngineDeps& deps, fs::path document)
+    : e_(engine), d_(deps), file_(std::move(document)) {}
+
+void SigningJob::showCallingDevice() {
+    d_.view.setStage(stage::kCallingDevice);
+    d_.view.setExitPicture(2);
+}
+
+IBox* SigningJob::componentForSigning() {
+    IBox* box = d_.box();
+    if (!box) {
+        err_ = kNoComponent;
+        reply_ = utf8ToWin1253(kNoComponentText);
+        return nullptr;
+    }
+    SetBoxProperties(*box, GetProp());
+    return box;
+}
+
+std::string SigningJob::resultText() const { return d_.drv.Dos_ && err_ != 0 ? winToDosGreek(reply_) : reply_; }
+
+void SigningJob::answered() {
+    d_.drv.ResultCommand = err_;
+    removeTemporaryFile();
+}
+
+void SigningJob::removeTemporaryFile() { removeQuietly(file_.string() + "TMP"); }
+
+bool SigningJob::abortsOnError() const { return d_.drv.AbortJobOnError_ && err_ != 0; }
+
+bool SigningJob::refusedForGood() const { return err_ <= kRefusedForGood; }
+
+void SigningJob::showAbort() {
+    d_.view.setExitEnabled(true);
+    if (d_.drv.SupressError_) showErrorInLabels();
+}
+
+void SigningJob::tellRefusal(RefusalTexts texts) {
+    if (d_.drv.SupressError_) return;
+    std::string text;
+    if (err_ == kWrongSignature)
+        text = std::string(kAttention) + "\r\n" + kWrongSignatureText + "\r\n" + kCallSupplier;
+    else if (err_ == kFilesNotWritten && texts == RefusalTexts::WithFilesNotWritten)
+        text = filesNotWrittenText();
+    else
+        text = std::string(kAttention) + "\r\n(" + std::to_string(err_) + ") " + win1253ToUtf8(reply_) + "\r\n" +
+               kCallSupplier;
+    e_.msgBoxQuon(text, MsgIcon::Error, signing_text::kMessageTitle);
+}
+
+std::string SigningJob::filesNotWrittenText() { return std::string(kError13) + "\r\n" + kFilesProblem; }
+
+fs::path SigningJob::historyFolder() {
+    std::string dllDir, boxFiles;
+    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
+    fs::path folder = historyFolderOf(boxFiles);
+    if (folder.is_relative()) folder = d_.currentFolder / folder;
+    (void)makePrivateFolder(folder);
+    return folder;
+}
+
+void SigningJob::printTo(PlacementVariant variant, std::string entry, EntrySpelling spelling, const std::string& text,
+                         const std::string& qr, bool withPicture) {
+    const bool upperCased = spelling == EntrySpelling::UpperCased;
+    d_.drv.Pri_ = upperCased ? upperAscii(entry) : entry;
+    d_.view.setExitPicture(3);
+    if (isNoPrintOutput(entry)) {
+        cleanUp();
+        return;
+    }
+    PlacementJob placement =
+        placementFor(d_.drv, file_, upperCased ? upperCasedEntryForPrinting(entry) : entry, text, qr, d_.pieceSize);
+    if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
+
+    EngineRawOutput raw(d_.printers);
+    EnginePrintOut printOut(d_.printOutput);
+    PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
+    auto outcome = PlaceAndPrint(placement, variant, ports);
+    if (!outcome) cleanUp(win1253ToUtf8(outcome.error()));
+    else if (!outcome->printFailure.empty()) cleanUp(win1253ToUtf8(outcome->printFailure));
+}
+
+void SigningJob::cleanUp(const std::string& error) {
+    if (ended_) return;
+    removeQuietly(file_);
+    removeTemporaryFile();
+    d_.view.setExitEnabled(true);
+    if (!error.empty())
+        e_.msgBoxQuon(std::string(kCleanupError) + std::to_string(kUnexpectedErrorNumber) + "\r\n" + error,
+                      MsgIcon::Error);
+    finished();
+}
+
+void SigningJob::endStep() {
+    if (ended_) return;
+    if (err_ != 0 && d_.drv.SupressError_) {
+        d_.view.setExitEnabled(true);
+        showErrorInLabels();
+    }
+    finished();
+}
+
+void SigningJob::finished() {
+    if (ended_) return;
+    ended_ = true;
+    whenFinished();
+    if (!d_.flags.CommandLine.empty() && e_.unloadWindow) e_.unloadWindow();
+}
+
+void SigningJob::showErrorInLabels() {
+    d_.view.setStageVisible(false);
+    d_.view.showErrors(signing_text::kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
+}
+
+}  // namespace quon

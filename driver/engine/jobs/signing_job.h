@@ -1,0 +1,96 @@
+#pragma once
+// A signing from the device's answer to its end, whoever started it: a spool
+// job (ExecuteAll) or a document named directly (ExecuteAllCmd). Both tell a
+// refusal with the same texts, keep the history in the same folder, print
+// through the same placement and remove the document the same way. Where
+// the two differ, the caller says how.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "driver/engine/jobs/signing_engine.h"
+#include "driver/engine/placement_variant.h"
+
+namespace quon {
+
+// Deleted when there; a file that is already gone is what was wanted.
+void removeQuietly(const std::filesystem::path& path);
+
+// What every job shows before it looks for its document.
+void showWaiting(IStatusView& view);
+
+// The texts a signing shows beyond its own steps (UTF-8).
+namespace signing_text {
+inline constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
+inline constexpr const char* kErrorLabel = "Λάθος: ";
+}  // namespace signing_text
+
+class SigningJob {
+public:
+    virtual ~SigningJob() = default;
+    SigningJob(const SigningJob&) = delete;
+    SigningJob& operator=(const SigningJob&) = delete;
+
+protected:
+    static constexpr std::int16_t kFilesNotWritten = -13;  // signed, but the signature files wait for their folder
+
+    // A spool job has a message of its own for -13; a document named
+    // directly is told it as any other refusal.
+    enum class RefusalTexts { WithFilesNotWritten, GeneralOnly };
+    // A spool job prints on its output entry as configured; the command line
+    // and the out-of-order job upper-case it (the upper-cased entry picks the
+    // route and names a printer, a port or file keeps its spelling).
+    enum class EntrySpelling { AsGiven, UpperCased };
+
+    SigningJob(SigningEngine& engine, EngineDeps& deps, std::filesystem::path document);
+
+    void showCallingDevice();
+    // The device component with the settings copied to it; without one the
+    // answer is -1 (the job may be tried again) and says why.
+    IBox* componentForSigning();
+    // The result file's second line: an error text in DOS Greek for DOS programs.
+    std::string resultText() const;
+    // The answer is in the result file(s): the caller's code, and the
+    // document's "TMP" file goes.
+    void answered();
+    void removeTemporaryFile();
+
+    bool abortsOnError() const;
+    // -9 and below: the document can never be signed, however often it is tried.
+    bool refusedForGood() const;
+    // AbortJobOnError_: the exit button, and the error in the labels when
+    // message boxes are suppressed.
+    void showAbort();
+    // A refusal for good, in a message box unless message boxes are suppressed.
+    void tellRefusal(RefusalTexts texts);
+    static std::string filesNotWrittenText();
+
+    // Beside the device component's signature files; made when missing.
+    std::filesystem::path historyFolder();
+    // Pri_ takes the entry, then the placement prints the document on it.
+    // "LPT0" prints nothing and a failed print is told: both end the job in
+    // the clean-up step.
+    void printTo(PlacementVariant variant, std::string entry, EntrySpelling spelling, const std::string& text,
+                 const std::string& qr, bool withPicture);
+
+    // The ends of a job; each runs once, whichever comes first.
+    void cleanUp(const std::string& error = {});
+    void endStep();
+    void finished();
+    // What a kind of job does when it ends, before the window unloads.
+    virtual void whenFinished() {}
+
+    SigningEngine& e_;
+    EngineDeps& d_;
+    std::filesystem::path file_;
+    std::int16_t err_ = 0;
+    std::string reply_;  // the signature, or the error text (Windows-1253)
+    std::string qr_;
+    bool ended_ = false;
+
+private:
+    void showErrorInLabels();
+};
+
+}  // namespace quon
