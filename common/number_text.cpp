@@ -172,4 +172,17 @@ std::string LocalTimeStamp(const LocalTime& t) {
     return buffer;
 }
 
+std::vector<std::string> splitList(const std::string& text, char separator) {
+    std::vector<std::string> items;
+    if (text.empty()) return items;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = text.find(separator, start);
+        items.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return items;
+}
+
 }  // namespace quon

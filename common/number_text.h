@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/clock.h"
@@ -51,5 +52,8 @@ std::string trim(std::string_view text);
 // ASCII letters folded to lower / upper case; other bytes pass unchanged.
 std::string lowerAscii(std::string_view text);
 std::string upperAscii(std::string_view text);
+
+// Splits at ";" as the platform's Split does (an empty text gives no items).
+std::vector<std::string> splitList(const std::string& text, char separator = ';');
 
 }  // namespace quon

@@ -23,19 +23,12 @@ Status badValue(const std::filesystem::path& path, std::size_t lineNumber, const
 
 DriverParams DriverParams::windowDefaults() {
     DriverParams p;
-    p.com = "com1";
-    p.Sst = "00";
-    p.Sen = "00";
-    p.FTI = "05";
+    p.PortAsTyped = "com1";
+    p.FtpInterval_ = 5;
     return p;
 }
 
 bool hasFtpSource(const std::string& fin) { return lowerAscii(fin).find("ftp:") != std::string::npos; }
-
-int numericValue(const std::string& text) {
-    auto n = parseWholeNumber(text);
-    return n ? static_cast<int>(*n) : 0;
-}
 
 Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
     auto lines = readLines(path);
@@ -46,7 +39,7 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
     for (const std::string& raw : *lines) {
         ++lineNumber;
         const std::string line = trim(raw);
-        if (lowerAscii(line.substr(0, 9)) == "autostart") params.autostart = true;
+        if (lowerAscii(line.substr(0, 9)) == "autostart") params.Autostart_ = true;
         if (line.size() < 3) continue;
         const std::string key = line.substr(0, 3);
         const std::string value = line.substr(3);
@@ -57,45 +50,49 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
             target = *n != 0;
             return true;
         };
-        // A character code or interval left blank stands for 0 (no code,
-        // no interval); it is kept blank so that the file reads back as written.
-        auto readNumberText = [&](std::string& target) -> bool {
-            if (!value.empty() && !parseWholeNumber(value)) return false;
-            target = value;
+        // A character code or interval left blank stands for 0 (no code, no interval).
+        auto readNumberOrBlank = [&](int& target) -> bool {
+            if (value.empty()) {
+                target = 0;
+                return true;
+            }
+            auto n = parseWholeNumber(value);
+            if (!n) return false;
+            target = static_cast<int>(*n);
             return true;
         };
 
         bool ok = true;
-        if (key == "com") params.com = value;
-        else if (key == "fin") params.fin = finSoFar = value;
-        else if (key == "sup") ok = readFlag(params.sup);
-        else if (key == "dos") ok = readFlag(params.dos);
+        if (key == "com") params.PortAsTyped = value;
+        else if (key == "fin") params.FileIn = finSoFar = value;
+        else if (key == "sup") ok = readFlag(params.SupressError_);
+        else if (key == "dos") ok = readFlag(params.Dos_);
         else if (key == "AJE") {
             auto truth = parseTruth(value);
             ok = truth.has_value();
-            if (ok) params.AJE = *truth;
+            if (ok) params.AbortJobOnError_ = *truth;
         }
-        else if (key == "FSx") params.FSx = trim(value);
-        else if (key == "Glo") ok = readFlag(params.Glo);
-        else if (key == "Elo") ok = readFlag(params.Elo);
-        else if (key == "Sst") ok = readNumberText(params.Sst);
-        else if (key == "Sen") ok = readNumberText(params.Sen);
-        else if (key == "PrN") params.PrN = value;
-        else if (key == "Upr") ok = readFlag(params.Upr);
-        else if (key == "IdT") params.IdT = value;
-        else if (key == "Sep") params.Sep = value;
-        else if (key == "437") ok = readFlag(params.cnv437);
-        else if (key == "BuP") params.BuP = value;
-        else if (key == "BuZ") ok = readFlag(params.BuZ);
-        else if (key == "BuD") ok = readFlag(params.BuD);
-        else if (key == "SiF") params.SiF = value;
+        else if (key == "FSx") params.FileNameSuffix_ = trim(value);
+        else if (key == "Glo") ok = readFlag(params.GetLogo_);
+        else if (key == "Elo") ok = readFlag(params.Elot_);
+        else if (key == "Sst") ok = readNumberOrBlank(params.SignStCh_);
+        else if (key == "Sen") ok = readNumberOrBlank(params.SignEndCh_);
+        else if (key == "PrN") params.OutPrnNet_ = value;
+        else if (key == "Upr") ok = readFlag(params.UsePr_);
+        else if (key == "IdT") params.IdTxt_ = value;
+        else if (key == "Sep") params.TxtSeperator_ = value;
+        else if (key == "437") ok = readFlag(params.Cnv2437_);
+        else if (key == "BuP") params.BackupPath_ = value;
+        else if (key == "BuZ") ok = readFlag(params.BackupCreateWZ_);
+        else if (key == "BuD") ok = readFlag(params.BackupCreateDel_);
+        else if (key == "SiF") params.SignFlag_ = value;
         else if (key == "SIN") {
             auto n = parseWholeNumber(value);
             ok = n.has_value();
-            if (ok) params.SIN = static_cast<int>(*n);
+            if (ok) params.SignLinesMode = static_cast<int>(*n);
         }
-        else if (key == "FTP" && hasFtpSource(finSoFar)) ok = readFlag(params.FTP);
-        else if (key == "FTI" && hasFtpSource(finSoFar)) ok = readNumberText(params.FTI);
+        else if (key == "FTP" && hasFtpSource(finSoFar)) ok = readFlag(params.FtpUse_);
+        else if (key == "FTI" && hasFtpSource(finSoFar)) ok = readNumberOrBlank(params.FtpInterval_);
 
         if (!ok) return badValue(path, lineNumber, key, value);
     }
@@ -103,16 +100,19 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
 }
 
 Status WriteParamFile(const std::filesystem::path& path, const DriverParams& p) {
-    const bool ftp = hasFtpSource(p.fin);
+    const bool ftp = hasFtpSource(p.FileIn);
+    auto twoDigits = [](int n) { return formatPattern(n, "00"); };
     std::vector<std::string> lines = {
-        "com" + p.com, "fin" + p.fin, "sup" + flag(p.sup), "dos" + flag(p.dos), "AJE" + flag(p.AJE),
-        "FSx" + p.FSx, "Glo" + flag(p.Glo),
+        "com" + p.PortAsTyped, "fin" + p.FileIn, "sup" + flag(p.SupressError_), "dos" + flag(p.Dos_),
+        "AJE" + flag(p.AbortJobOnError_), "FSx" + p.FileNameSuffix_, "Glo" + flag(p.GetLogo_),
     };
-    if (p.autostart) lines.emplace_back("autostart");
-    for (std::string line : {"Elo" + flag(p.Elo), "Sst" + p.Sst, "Sen" + p.Sen, "PrN" + p.PrN, "Upr" + flag(p.Upr),
-                             "IdT" + p.IdT, "Sep" + p.Sep, "437" + flag(p.cnv437), "BuP" + p.BuP,
-                             "BuZ" + flag(p.BuZ), "BuD" + flag(p.BuD), "SiF" + p.SiF, "SIN" + std::to_string(p.SIN),
-                             "FTP" + (ftp ? flag(p.FTP) : std::string("0")), "FTI" + (ftp ? p.FTI : std::string("5"))})
+    if (p.Autostart_) lines.emplace_back("autostart");
+    for (std::string line :
+         {"Elo" + flag(p.Elot_), "Sst" + twoDigits(p.SignStCh_), "Sen" + twoDigits(p.SignEndCh_), "PrN" + p.OutPrnNet_,
+          "Upr" + flag(p.UsePr_), "IdT" + p.IdTxt_, "Sep" + p.TxtSeperator_, "437" + flag(p.Cnv2437_),
+          "BuP" + p.BackupPath_, "BuZ" + flag(p.BackupCreateWZ_), "BuD" + flag(p.BackupCreateDel_), "SiF" + p.SignFlag_,
+          "SIN" + std::to_string(p.SignLinesMode), "FTP" + (ftp ? flag(p.FtpUse_) : std::string("0")),
+          "FTI" + (ftp ? twoDigits(p.FtpInterval_) : std::string("5"))})
         lines.push_back(std::move(line));
     return replaceFile(path, joinCrLf(lines));
 }

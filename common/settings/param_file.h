@@ -10,32 +10,35 @@ namespace quon {
 
 inline constexpr const char* kParamFileName = "Param.ini";
 
-// The values of Param.ini. A reader starts from its own defaults and lets the
-// file override the keys it holds; texts are Windows-1253 bytes.
+// The values of Param.ini under the names the driver holds them by; each
+// comment gives the file's key first. Some names keep their historical
+// spelling, since users' notes and the other programs know them so. A reader
+// starts from its own values and lets the file override the keys it holds;
+// texts are Windows-1253 bytes.
 struct DriverParams {
-    std::string com;            // "com": the device port as typed
-    std::string fin;            // "fin": spool sources, ";"-separated
-    bool sup = false;           // "sup": suppress the device component's messages
-    bool dos = false;           // "dos": documents in DOS Greek
-    bool AJE = false;           // "AJE": a signing error ends the job
-    std::string FSx;            // "FSx": result-file suffix, carried over only
-    bool Glo = false;           // "Glo": day's documents examined for re-printing
-    bool autostart = false;     // "autostart" line present
-    bool Elo = false;           // "Elo": documents in ELOT 928
-    std::string Sst;            // "Sst": start character code, as typed
-    std::string Sen;            // "Sen": end character code, as typed
-    std::string PrN;            // "PrN": outputs, one per source
-    bool Upr = false;           // "Upr": document-type recognition
-    std::string IdT;            // "IdT": installation identity text
-    std::string Sep;            // "Sep": document separator text
-    bool cnv437 = false;        // "437": convert incoming files Win -> DOS
-    std::string BuP;            // "BuP": backup folder
-    bool BuZ = false;           // "BuZ": backup with every Z report
-    bool BuD = false;           // "BuD": delete device files after backup
-    std::string SiF;            // "SiF": signature-selection marker list
-    int SIN = 0;                // "SIN": signature lines mode 0, 1 or 2
-    bool FTP = false;           // "FTP": answer back to the FTP server
-    std::string FTI;            // "FTI": FTP polling interval in seconds, as typed
+    std::string PortAsTyped;      // "com": the device port as typed ("1", "com1", "COM2")
+    std::string FileIn;           // "fin": the spool sources, ";"-separated
+    bool SupressError_ = false;   // "sup": suppress errors — the component shows no error boxes of its own
+    bool Dos_ = false;            // "dos": documents are in DOS Greek
+    bool AbortJobOnError_ = false;  // "AJE": a signing error ends the job
+    std::string FileNameSuffix_;  // "FSx": result-file suffix, carried over only
+    bool GetLogo_ = false;        // "Glo": the day's documents are examined for re-printing (not a logo)
+    bool Autostart_ = false;      // "autostart" line present: signing starts with the driver
+    bool Elot_ = false;           // "Elo": documents are in ELOT 928
+    int SignStCh_ = 0;            // "Sst": character code put before the printed signature; 0: none
+    int SignEndCh_ = 0;           // "Sen": character code put after it; 0: none
+    std::string OutPrnNet_;       // "PrN": the outputs, one per source, ";"-separated
+    bool UsePr_ = false;          // "Upr": document-type recognition is used
+    std::string IdTxt_;           // "IdT": the installation's identity text, in window titles
+    std::string TxtSeperator_;    // "Sep": the text separating documents within one spool file (separator)
+    bool Cnv2437_ = false;        // "437": incoming files are converted from Windows Greek to DOS Greek
+    std::string BackupPath_;      // "BuP": the backup folder (a name prefix)
+    bool BackupCreateWZ_ = false;   // "BuZ": a backup is made with every Z report
+    bool BackupCreateDel_ = false;  // "BuD": the device files are deleted after the backup
+    std::string SignFlag_;        // "SiF": the signature-selection marker list
+    int SignLinesMode = 0;        // "SIN": the signature on one (0), two (1) or four (2) lines
+    bool FtpUse_ = false;         // "FTP": the answer goes back to the FTP server
+    int FtpInterval_ = 0;         // "FTI": the FTP polling interval in seconds
 
     // What the parameters window shows for a key the file lacks.
     static DriverParams windowDefaults();
@@ -46,17 +49,16 @@ struct DriverParams {
 // True when a source list holds an FTP source ("FTP:" in any letter case).
 bool hasFtpSource(const std::string& fin);
 
-// The value of an "Sst"/"Sen"/"FTI" text as a number (0 when it is blank or none).
-int numericValue(const std::string& text);
-
 // Reads Param.ini into `params`, key by key. A flag or number that is not a
 // number stops the read at that line: the keys before it are kept and the
 // error names the file, the line number and the key. A blank "Sst", "Sen" or
-// "FTI" is read as blank, which numericValue() takes as 0.
+// "FTI" reads as 0 (no code, no interval). The "autostart" line only ever
+// turns automatic start on.
 Status ReadParamFile(const std::filesystem::path& path, DriverParams& params);
 
 // Writes the whole file anew in its fixed key order, replacing the old file
-// only once the new one is complete.
+// only once the new one is complete. The character codes and the interval are
+// written with two digits at least, as the parameters window shows them.
 Status WriteParamFile(const std::filesystem::path& path, const DriverParams& params);
 
 }  // namespace quon

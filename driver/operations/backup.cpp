@@ -1,6 +1,7 @@
 #include "driver/operations/backup.h"
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/settings/cls_prop.h"

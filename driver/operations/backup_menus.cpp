@@ -1,5 +1,6 @@
 #include "driver/operations/backup_menus.h"
 
+#include "common/device/box_folders.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/operations/history_cleanup.h"
 #include "driver/operations/operation_texts.h"

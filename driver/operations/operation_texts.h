@@ -3,7 +3,7 @@
 // users and their manuals know them (UTF-8; some mix Latin letters that look
 // Greek, on purpose).
 
-#include "driver/startup/startup_texts.h"  // kNotOnLine, kErrorWord, kComponentUnusable
+#include "driver/config/startup_texts.h"  // kNotOnLine, kErrorWord, kComponentUnusable
 
 namespace quon::texts {
 

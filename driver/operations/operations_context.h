@@ -14,8 +14,8 @@
 #include "common/prompter.h"
 #include "driver/operations/backup.h"
 #include "driver/operations/progress.h"
-#include "driver/startup/driver_state.h"
-#include "driver/startup/main_window_view.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/main_window_view.h"
 
 namespace quon {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"

@@ -15,7 +15,7 @@
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/startup_flags.h"
 #include "driver/startup/startup_module.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/settings/cls_prop.h"
 #include "common/settings/param_file.h"
 #include "common/text_file.h"
-#include "driver/startup/startup_texts.h"
+#include "driver/config/startup_texts.h"
 
 namespace quon {
 

@@ -10,9 +10,9 @@
 #include "common/device/ibox.h"
 #include "common/platform.h"
 #include "common/prompter.h"
-#include "driver/startup/driver_state.h"
-#include "driver/startup/main_window_view.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/main_window_view.h"
+#include "driver/config/startup_flags.h"
 
 namespace quon {
 

@@ -13,8 +13,8 @@
 #include "driver/operations/run_info.h"
 #include "driver/operations/signing_control.h"
 #include "driver/output/print_out.h"
-#include "driver/startup/command_mode.h"
-#include "driver/startup/frm_command.h"
+#include "driver/command/command_mode.h"
+#include "driver/command/frm_command.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 
@@ -94,7 +94,17 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::SignOutOfOrder, [&s] { s.SignBoxOff_Click(); });
     w.wire(MenuItem::TestMode, [&s] { s.TestMode_Click(); });
 
-    wireReportMenus(w, c, env_);
+    ReportMenusHost host;
+    host.window = &w;
+    host.wire = [&w](MenuItem item, std::function<void()> action) { w.wire(item, std::move(action)); };
+    host.selectedFolder = [&w] { return std::filesystem::path(w.currentFolder().toStdString()); };
+    host.selectedFile = [&w] {
+        const QListWidgetItem* item = w.fileList()->currentItem();
+        return item && item->isSelected() ? item->text().toStdString() : std::string();
+    };
+    wireReportMenus(host, OperationsContext{c.state(), env_.prompter, w, env_.box, env_.runner, env_.clock,
+                                            env_.appFolder, env_.currentFolder,
+                                            [&c] { return c.applicationTitle(); }});
 }
 
 void QuonDriverApp::wireReprint() {

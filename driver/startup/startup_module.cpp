@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "common/settings/cls_prop.h"
-#include "driver/startup/startup_texts.h"
+#include "driver/config/startup_texts.h"
 
 namespace quon {
 

@@ -9,7 +9,7 @@
 
 #include "common/device/ibox.h"
 #include "common/prompter.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/startup_flags.h"
 
 namespace quon {
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/sha1.h"

@@ -3,6 +3,7 @@
 // types, no signature selection, no twins, no copies: always Sign_.
 
 #include "driver/engine/jobs/execute_all_cmd.h"
+#include "common/device/box_folders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

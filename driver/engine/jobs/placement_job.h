@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/engine/placement.h"
-#include "driver/startup/driver_state.h"
+#include "driver/config/driver_state.h"
 
 namespace quon {
 

@@ -21,8 +21,8 @@
 #include "driver/engine/jobs/status_view.h"
 #include "driver/engine/pickup/drive_lock.h"
 #include "driver/engine/pickup/pickup_memory.h"
-#include "driver/startup/driver_state.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/startup_flags.h"
 
 namespace quon {
 

@@ -69,29 +69,4 @@ std::string makeJobName(const std::string& serial, std::string_view jobCode, int
     return name;
 }
 
-std::vector<std::string> splitList(const std::string& text, char separator) {
-    std::vector<std::string> items;
-    if (text.empty()) return items;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = text.find(separator, start);
-        items.push_back(text.substr(start, at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return items;
-}
-
-std::string historyFolderOf(const std::string& boxFiles) {
-    std::string folder = boxFiles.substr(0, boxFiles.find(';'));
-    if (folder.find('$') == std::string::npos) {
-        folder += "History";
-    } else {
-        for (std::size_t at = folder.find('$'); at != std::string::npos; at = folder.find('$', at + 7))
-            folder.replace(at, 1, "History");
-    }
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
-
 }  // namespace quon

@@ -65,12 +65,4 @@ std::string newJobCode(const LocalTime& t);
 std::string makeJobName(const std::string& serial, std::string_view jobCode, int printerIndex,
                         std::string_view timeStamp = {}, std::optional<int> piece = std::nullopt);
 
-// The history folder: the first ";"-item of the component's signature-files
-// list with every "$" replaced by "History" (or "History" appended when there
-// is none) and a final separator.
-std::string historyFolderOf(const std::string& boxFiles);
-
-// Splits at ";" as the platform's Split does (an empty text gives no items).
-std::vector<std::string> splitList(const std::string& text, char separator = ';');
-
 }  // namespace quon

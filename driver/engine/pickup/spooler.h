@@ -22,7 +22,7 @@
 #include "common/platform.h"
 #include "driver/engine/pickup/pickup_memory.h"
 #include "driver/engine/pickup/source_hook.h"
-#include "driver/startup/driver_state.h"
+#include "driver/config/driver_state.h"
 
 namespace quon {
 

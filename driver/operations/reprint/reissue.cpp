@@ -1,4 +1,6 @@
 #include "driver/operations/reprint/reissue.h"
+#include "common/device/box_folders.h"
+#include "common/number_text.h"
 
 #include <cstdio>
 #include <memory>

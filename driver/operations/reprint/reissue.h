@@ -13,7 +13,7 @@
 #include "common/device/ibox.h"
 #include "common/prompter.h"
 #include "common/text_file.h"
-#include "driver/startup/driver_state.h"
+#include "driver/config/driver_state.h"
 
 namespace quon {
 

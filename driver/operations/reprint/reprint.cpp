@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "driver/engine/jobs/placement_job.h"

@@ -15,8 +15,8 @@
 #include "common/prompter.h"
 #include "common/text_file.h"
 #include "driver/engine/placement_ports.h"
-#include "driver/startup/driver_state.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/startup_flags.h"
 
 namespace quon {
 

@@ -33,27 +33,26 @@ TEST(ParamFile, ReadingRule) {
         "PrNWIPLaser;LPT0\r\n"
         "garbage line\r\n"
         "\r\n");
-    EXPECT_EQ(p.com, "1");
-    EXPECT_TRUE(p.sup);
-    EXPECT_TRUE(p.autostart);
-    EXPECT_EQ(p.IdT, "second shop");
-    EXPECT_EQ(p.FSx, "suffix");
-    EXPECT_TRUE(p.AJE);
-    EXPECT_EQ(p.SIN, 2);
-    EXPECT_EQ(p.Sst, "02");
-    EXPECT_EQ(numericValue(p.Sst), 2);
-    EXPECT_EQ(p.PrN, "WIPLaser;LPT0");
+    EXPECT_EQ(p.PortAsTyped, "1");
+    EXPECT_TRUE(p.SupressError_);
+    EXPECT_TRUE(p.Autostart_);
+    EXPECT_EQ(p.IdTxt_, "second shop");
+    EXPECT_EQ(p.FileNameSuffix_, "suffix");
+    EXPECT_TRUE(p.AbortJobOnError_);
+    EXPECT_EQ(p.SignLinesMode, 2);
+    EXPECT_EQ(p.SignStCh_, 2);
+    EXPECT_EQ(p.OutPrnNet_, "WIPLaser;LPT0");
 }
 
 TEST(ParamFile, FtpKeysCountOnlyAfterAnFtpSource) {
     DriverParams before = read("FTP1\r\nFTI30\r\nfinftp:host/in\r\n");
-    EXPECT_FALSE(before.FTP);
-    EXPECT_EQ(before.FTI, "");
+    EXPECT_FALSE(before.FtpUse_);
+    EXPECT_EQ(before.FtpInterval_, 0);
     DriverParams after = read("finC:/in/*.txt;Ftp:host/in\r\nFTP1\r\nFTI30\r\n");
-    EXPECT_TRUE(after.FTP);
-    EXPECT_EQ(after.FTI, "30");
+    EXPECT_TRUE(after.FtpUse_);
+    EXPECT_EQ(after.FtpInterval_, 30);
     DriverParams none = read("fin/in/*.txt\r\nFTP1\r\nFTIxx\r\n");
-    EXPECT_FALSE(none.FTP) << "ignored lines are not even checked";
+    EXPECT_FALSE(none.FtpUse_) << "ignored lines are not even checked";
 }
 
 TEST(ParamFile, ANonNumberFlagFailsAtItsLineKeepingWhatCameBefore) {
@@ -62,8 +61,8 @@ TEST(ParamFile, ANonNumberFlagFailsAtItsLineKeepingWhatCameBefore) {
         DriverParams p = read(std::string("IdTkept\r\n") + bad + "\r\nsup1\r\n", &status);
         ASSERT_FALSE(status.ok()) << bad;
         EXPECT_NE(status.error().find("line 2"), std::string::npos) << status.error();
-        EXPECT_EQ(p.IdT, "kept");
-        EXPECT_FALSE(p.sup) << "the read stopped at the bad line";
+        EXPECT_EQ(p.IdTxt_, "kept");
+        EXPECT_FALSE(p.SupressError_) << "the read stopped at the bad line";
     }
 }
 
@@ -77,25 +76,30 @@ TEST(ParamFile, TheErrorNamesTheFileTheLineAndTheKey) {
 }
 
 TEST(ParamFile, BlankCharacterCodesAndIntervalReadAsZero) {
-    DriverParams p = read("finFTP:host/in\r\nSst\r\nSen  \r\nFTI\r\nsup1\r\n");
-    EXPECT_TRUE(p.sup) << "the lines after the blank ones are read too";
-    for (const std::string* value : {&p.Sst, &p.Sen, &p.FTI}) {
-        EXPECT_EQ(*value, "");
-        EXPECT_EQ(numericValue(*value), 0);
-    }
+    DriverParams start;
+    start.SignStCh_ = start.SignEndCh_ = start.FtpInterval_ = 9;
+    TempDir dir;
+    dir.write("Param.ini", "finFTP:host/in\r\nSst\r\nSen  \r\nFTI\r\nsup1\r\n");
+    DriverParams p = start;
+    ASSERT_TRUE(ReadParamFile(dir / "Param.ini", p).ok());
+    EXPECT_TRUE(p.SupressError_) << "the lines after the blank ones are read too";
+    for (const int* value : {&p.SignStCh_, &p.SignEndCh_, &p.FtpInterval_}) EXPECT_EQ(*value, 0);
 }
 
 // Whatever the parameters window or the main window holds before anything is
 // set, the writer's file gives it back to a reader that starts from the same
 // defaults.
 TEST(ParamFile, TheWriterOfDefaultValuesReadsBackUnchanged) {
-    DriverParams ftp = DriverParams::windowDefaults();
-    ftp.fin = "FTP:host/in";
-    DriverParams blank = ftp;
-    blank.Sst = blank.Sen = blank.FTI = "";
-    DriverParams autostart = DriverParams::windowDefaults();
-    autostart.autostart = true;
     const DriverParams window = DriverParams::windowDefaults();
+    DriverParams ftp = window;
+    ftp.FileIn = "FTP:host/in";
+    ftp.FtpUse_ = true;
+    ftp.FtpInterval_ = 30;
+    DriverParams codes = window;
+    codes.SignStCh_ = 2;
+    codes.SignEndCh_ = 123;
+    DriverParams autostart = DriverParams::windowDefaults();
+    autostart.Autostart_ = true;
     struct Case {
         const char* name;
         DriverParams written;
@@ -103,7 +107,7 @@ TEST(ParamFile, TheWriterOfDefaultValuesReadsBackUnchanged) {
     };
     for (const Case& c : {Case{"main window's defaults", DriverParams{}, DriverParams{}},
                           Case{"parameters window's defaults", window, window},
-                          Case{"with an FTP source", ftp, window}, Case{"blank codes and interval", blank, window},
+                          Case{"with an FTP source", ftp, window}, Case{"character codes", codes, window},
                           Case{"automatic start", autostart, window}}) {
         TempDir dir;
         ASSERT_TRUE(WriteParamFile(dir / "Param.ini", c.written).ok()) << c.name;
@@ -132,21 +136,21 @@ TEST(ParamFile, BadFilesNeverCrashTheReader) {
 TEST(ParamFile, WritesInItsFixedOrderAndReadsBack) {
     TempDir dir;
     DriverParams p = DriverParams::windowDefaults();
-    p.fin = "/pos/out/*.txt";
-    p.PrN = "WIRLaser";
-    p.sup = p.Glo = p.BuD = true;
-    p.IdT = "\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1";  // Windows-1253 bytes pass unchanged
-    p.SIN = 1;
-    p.FTP = true;    // no FTP source: written as 0
-    p.FTI = "30";    // no FTP source: written as 5
+    p.FileIn = "/pos/out/*.txt";
+    p.OutPrnNet_ = "WIRLaser";
+    p.SupressError_ = p.GetLogo_ = p.BackupCreateDel_ = true;
+    p.IdTxt_ = "\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1";  // Windows-1253 bytes pass unchanged
+    p.SignLinesMode = 1;
+    p.FtpUse_ = true;    // no FTP source: written as 0
+    p.FtpInterval_ = 30;  // no FTP source: written as 5
     ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok());
     EXPECT_EQ(dir.read("Param.ini"),
               "comcom1\r\nfin/pos/out/*.txt\r\nsup1\r\ndos0\r\nAJE0\r\nFSx\r\nGlo1\r\nElo0\r\nSst00\r\nSen00\r\n"
               "PrNWIRLaser\r\nUpr0\r\nIdT\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1\r\nSep\r\n4370\r\nBuP\r\nBuZ0\r\nBuD1\r\n"
               "SiF\r\nSIN1\r\nFTP0\r\nFTI5\r\n");
 
-    p.autostart = true;
-    p.fin = "FTP:host/in";
+    p.Autostart_ = true;
+    p.FileIn = "FTP:host/in";
     ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok());
     std::string text = dir.read("Param.ini");
     EXPECT_NE(text.find("Glo1\r\nautostart\r\nElo0"), std::string::npos);
@@ -154,11 +158,7 @@ TEST(ParamFile, WritesInItsFixedOrderAndReadsBack) {
 
     DriverParams back;
     ASSERT_TRUE(ReadParamFile(dir / "Param.ini", back).ok());
-    EXPECT_EQ(back.fin, p.fin);
-    EXPECT_EQ(back.IdT, p.IdT);
-    EXPECT_TRUE(back.autostart && back.sup && back.Glo && back.BuD && back.FTP);
-    EXPECT_EQ(back.SIN, 1);
-    EXPECT_EQ(back.FTI, "30");
+    EXPECT_TRUE(back == p);
 }
 
 }  // namespace

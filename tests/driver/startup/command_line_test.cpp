@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
-#include "driver/startup/command_line.h"
+#include "driver/command/command_line.h"
 
 namespace quon {
 namespace {

@@ -14,7 +14,7 @@
 #include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/engine/sign_lines.h"
 #include "driver/greek/greek437g.h"
-#include "driver/startup/command_mode.h"
+#include "driver/command/command_mode.h"
 #include "link/request_handler.h"
 
 namespace quon {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "driver/startup/driver_state.h"
-#include "driver/startup/menu_items.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/menu_items.h"
+#include "driver/config/startup_flags.h"
 #include "support/temp_dir.h"
 
 namespace quon {

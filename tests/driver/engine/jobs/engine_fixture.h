@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/process_runner.h"
 #include "common/settings/cls_prop.h"

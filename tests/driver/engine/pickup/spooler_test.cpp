@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/device/box_folders.h"
 #include "common/number_text.h"
 #include "common/process_runner.h"
 #include "common/text_file.h"

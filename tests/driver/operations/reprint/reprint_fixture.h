@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/text_file.h"
 #include "component/web_update_box.h"

@@ -1,4 +1,4 @@
-#include "driver/startup/command_mode.h"
+#include "driver/command/command_mode.h"
 
 #include <cstdio>
 #include <exception>
@@ -8,8 +8,8 @@
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
-#include "driver/startup/command_line.h"
-#include "driver/startup/command_line_ops.h"
+#include "driver/command/command_line.h"
+#include "driver/command/command_line_ops.h"
 
 namespace quon {
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
-#include "driver/startup/command_line_ops.h"
+#include "driver/command/command_line_ops.h"
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"

@@ -1,4 +1,4 @@
-#include "driver/startup/menu_items.h"
+#include "driver/config/menu_items.h"
 
 #include <iterator>
 

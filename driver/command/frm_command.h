@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "driver/startup/command_mode.h"
+#include "driver/command/command_mode.h"
 
 namespace quon {
 

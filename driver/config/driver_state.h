@@ -1,44 +1,23 @@
 #pragma once
-// The main window's public state: the device port and status, the serial
-// number, and the values of Param.ini that the signing engine, printing,
-// reports, reprint and backup read at every job.
+// The driver's state: the device port and status, the serial number, and the
+// values of Param.ini that the signing engine, printing, reports, reprint and
+// backup read at every job. The main window fills it; everything below reads it.
 
 #include <filesystem>
 #include <string>
 
 #include "common/result.h"
+#include "common/settings/param_file.h"
 
 namespace quon {
 
-struct DriverState {
+// The values of Param.ini (DriverParams, each commented where it is declared)
+// and what the driver learns while it runs.
+struct DriverState : DriverParams {
     // The device port. A value of three characters or fewer is a bare port
     // number and gets "com" in front ("1" -> "com1"); a longer one stays.
     void setPort(const std::string& value);
     const std::string& Port() const { return port_; }
-
-    // From Param.ini (texts are Windows-1253 bytes).
-    std::string FileIn;
-    bool SupressError_ = false;
-    bool Dos_ = false;
-    bool AbortJobOnError_ = false;
-    std::string FileNameSuffix_;
-    bool GetLogo_ = false;
-    bool Autostart_ = false;
-    bool Elot_ = false;
-    int SignStCh_ = 0;
-    int SignEndCh_ = 0;
-    std::string OutPrnNet_;
-    bool UsePr_ = false;
-    std::string IdTxt_;
-    std::string TxtSeperator_;
-    bool Cnv2437_ = false;
-    std::string BackupPath_;
-    bool BackupCreateWZ_ = false;
-    bool BackupCreateDel_ = false;
-    std::string SignFlag_;
-    bool FtpUse_ = false;
-    int FtpInterval_ = 0;
-    int SignLinesMode = 0;
 
     // The device.
     std::string SerialNumber_;  // from the last successful "a/"

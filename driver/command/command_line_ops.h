@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/startup/command_line.h"
-#include "driver/startup/command_mode.h"
+#include "driver/command/command_line.h"
+#include "driver/command/command_mode.h"
 
 namespace quon {
 

@@ -1,4 +1,4 @@
-#include "driver/startup/command_line.h"
+#include "driver/command/command_line.h"
 
 #include "common/codec.h"
 #include "common/number_text.h"

@@ -1,4 +1,4 @@
-#include "driver/startup/startup_flags.h"
+#include "driver/config/startup_flags.h"
 
 namespace quon {
 

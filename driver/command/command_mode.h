@@ -29,8 +29,8 @@
 #include "common/clock.h"
 #include "common/device/ibox.h"
 #include "common/prompter.h"
-#include "driver/startup/driver_state.h"
-#include "driver/startup/startup_flags.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/startup_flags.h"
 
 namespace quon {
 

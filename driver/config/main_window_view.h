@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/startup/menu_items.h"
+#include "driver/config/menu_items.h"
 
 namespace quon {
 

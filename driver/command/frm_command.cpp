@@ -1,4 +1,4 @@
-#include "driver/startup/frm_command.h"
+#include "driver/command/frm_command.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
