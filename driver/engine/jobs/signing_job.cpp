@@ -1,6 +1,7 @@
 #include "driver/engine/jobs/signing_job.h"
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/private_files.h"
