@@ -9,7 +9,7 @@
 #include "common/codec.h"
 #include "component/box_fixture.h"
 #include "component/web_update_box.h"
-#include "emulator/emulator_process.h"
+#include "support/emulator_process.h"
 #include "support/process_memory.h"
 
 namespace quon::component {

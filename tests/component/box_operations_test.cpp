@@ -9,11 +9,11 @@
 #include "common/codec.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
-#include "component/child_process.h"
 #include "component/web_update_box.h"
 #include "component/z_file.h"
 #include "emulator/device_model.h"
 #include "link/request_handler.h"
+#include "support/child_process.h"
 
 namespace quon::component {
 namespace {
@@ -255,8 +255,7 @@ TEST_F(BoxOperations, UploadsReachTheServerAndLeaveTheRecordForTheUpdater) {
     ASSERT_EQ(z(reply), 0);
     std::string serial = statusField(*box, "com1", 3);
     TempDir server;
-    ChildProcess receiver({"python3", std::string(QUON_COMPONENT_TEST_DATA) + "/tax_receiver.py", "--folder",
-                           server.path().string(), "--answer", "20"});
+    ChildProcess receiver({"python3", QUON_TAX_RECEIVER, "--folder", server.path().string(), "--answer", "20"});
     auto port = receiver.readLine();
     ASSERT_TRUE(port && port->rfind("port ", 0) == 0);
     box->webServer("http://127.0.0.1:" + port->substr(5) + "/tax");
@@ -278,8 +277,8 @@ TEST_F(BoxOperations, UploadsReachTheServerAndLeaveTheRecordForTheUpdater) {
 
     // A refusing server, then none at all.
     TempDir refusedFolder;
-    ChildProcess refusing({"python3", std::string(QUON_COMPONENT_TEST_DATA) + "/tax_receiver.py", "--folder",
-                           refusedFolder.path().string(), "--status", "500", "--answer", "no"});
+    ChildProcess refusing(
+        {"python3", QUON_TAX_RECEIVER, "--folder", refusedFolder.path().string(), "--status", "500", "--answer", "no"});
     auto refusingPort = refusing.readLine();
     ASSERT_TRUE(refusingPort && refusingPort->rfind("port ", 0) == 0);
     box->webServer("http://127.0.0.1:" + refusingPort->substr(5) + "/tax");

@@ -6,7 +6,7 @@
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
 #include "component/web_update_box.h"
-#include "emulator/emulator_process.h"
+#include "support/emulator_process.h"
 
 namespace quon::component {
 namespace {

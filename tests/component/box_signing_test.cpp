@@ -4,11 +4,11 @@
 #include "common/codec.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
-#include "component/fifo_writer_on_call.h"
 #include "component/web_update_box.h"
 #include "emulator/device_model.h"
 #include "link/request_handler.h"
 #include "link/wire_faults.h"
+#include "support/fifo_writer_on_call.h"
 
 namespace quon::component {
 namespace {

@@ -9,7 +9,7 @@
 #include "component/signature_files.h"
 #include "component/signature_line.h"
 #include "component/web_update_box.h"
-#include "emulator/emulator_process.h"
+#include "support/emulator_process.h"
 
 namespace quon::component {
 namespace {

@@ -14,7 +14,7 @@
 #include "common/device/ibox.h"
 #include "common/text_file.h"
 #include "component/web_update_box.h"
-#include "emulator/emulator_process.h"
+#include "support/emulator_process.h"
 #include "support/process_memory.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"

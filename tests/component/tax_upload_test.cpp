@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "common/text_file.h"
-#include "component/child_process.h"
 #include "component/http_post.h"
 #include "component/key_store.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace quon::component {
@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 using quon::testing::ChildProcess;
 using quon::testing::TempDir;
 
-// The tax server of the tests: tests/component/tax_receiver.py on loopback.
+// The tax server of the tests: tests/support/tax_receiver.py on loopback.
 class Receiver {
 public:
     Receiver(const fs::path& folder, int status, const std::string& answer)
-        : process_({"python3", std::string(QUON_COMPONENT_TEST_DATA) + "/tax_receiver.py", "--folder",
-                    folder.string(), "--status", std::to_string(status), "--answer", answer}),
+        : process_({"python3", QUON_TAX_RECEIVER, "--folder", folder.string(), "--status", std::to_string(status),
+                    "--answer", answer}),
           folder_(folder) {
         auto line = process_.readLine();
         if (line && line->rfind("port ", 0) == 0) url_ = "http://127.0.0.1:" + line->substr(5) + "/upload";

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "emulator/emulator_process.h"
 #include "link/link_client.h"
+#include "support/emulator_process.h"
 #include "support/temp_dir.h"
 
 namespace {

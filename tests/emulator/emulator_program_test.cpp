@@ -7,10 +7,10 @@
 
 #include "common/sha1.h"
 #include "emulator/device_codes.h"
-#include "emulator/device_time.h"
 #include "emulator/device_fixture.h"
-#include "emulator/emulator_process.h"
+#include "emulator/device_time.h"
 #include "link/link_client.h"
+#include "support/emulator_process.h"
 
 namespace quon::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "common/process_runner.h"
 #include "driver/engine/placement_text.h"
 #include "driver/engine/sign_lines.h"
-#include "placement_fakes.h"
+#include "support/placement_fakes.h"
 #include "support/temp_dir.h"
 
 namespace quon {

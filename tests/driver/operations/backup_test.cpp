@@ -9,8 +9,8 @@
 #include "driver/operations/backup.h"
 #include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
+#include "driver/operations/operations_fixture.h"
 #include "driver/operations/zip_archiver.h"
-#include "operations_fixture.h"
 #include "support/file_size_limit.h"
 
 namespace quon {

@@ -3,7 +3,7 @@
 
 #include "driver/operations/backup_menus.h"
 #include "driver/operations/history_cleanup.h"
-#include "operations_fixture.h"
+#include "driver/operations/operations_fixture.h"
 
 namespace quon {
 namespace {

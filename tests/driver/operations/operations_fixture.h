@@ -18,7 +18,7 @@
 #include "component/box_fixture.h"
 #include "component/web_update_box.h"
 #include "driver/operations/operations_context.h"
-#include "driver/operations/recording_box.h"
+#include "support/recording_box.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
-#include "component/child_process.h"
 #include "driver/operations/operations_fixture.h"
 #include "driver/operations/qt_progress.h"
+#include "support/child_process.h"
 #include "support/driver_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -109,8 +109,8 @@ TEST_F(ReportMenusTest, TheZDeletesBFilesWithoutDocumentsAndTheHistoryEntryKeeps
 // them.
 TEST_F(ReportMenusTest, AMoveAfterTheZKeepsTheTaxFilesUntilTheyAreSent) {
     TempDir received;
-    ChildProcess receiver({"python3", std::string(QUON_COMPONENT_TEST_DATA) + "/tax_receiver.py", "--folder",
-                           received.path().string(), "--status", "200", "--answer", "15"});
+    ChildProcess receiver(
+        {"python3", QUON_TAX_RECEIVER, "--folder", received.path().string(), "--status", "200", "--answer", "15"});
     const auto port = receiver.readLine();
     ASSERT_TRUE(port && port->starts_with("port ")) << port.value_or("no answer");
     const std::string url = "http://127.0.0.1:" + port->substr(5) + "/upload";

@@ -9,10 +9,10 @@
 
 #include "driver/operations/checks.h"
 #include "driver/operations/information.h"
+#include "driver/operations/operations_fixture.h"
 #include "driver/operations/reports.h"
 #include "emulator/device_model.h"
-#include "emulator/emulator_process.h"
-#include "operations_fixture.h"
+#include "support/emulator_process.h"
 
 namespace quon {
 namespace {

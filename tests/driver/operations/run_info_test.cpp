@@ -2,8 +2,8 @@
 // against what the system's own tools report.
 #include <gtest/gtest.h>
 
+#include "driver/operations/operations_fixture.h"
 #include "driver/operations/run_info.h"
-#include "operations_fixture.h"
 
 namespace quon {
 namespace {

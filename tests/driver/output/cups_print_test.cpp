@@ -18,8 +18,8 @@
 #include "driver/output/qr_picture.h"
 #include "driver/output/qt_graphic_printer.h"
 #include "driver/output/raw_output.h"
-#include "run_tool.h"
 #include "support/private_cups.h"
+#include "support/run_tool.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/output/printer_charset.h"
-#include "fake_printers.h"
+#include "support/fake_printers.h"
 #include "support/temp_dir.h"
 
 namespace quon {

@@ -6,7 +6,7 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "driver/output/printer_fonts.h"
-#include "fake_printers.h"
+#include "support/fake_printers.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

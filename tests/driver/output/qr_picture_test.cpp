@@ -4,7 +4,7 @@
 
 #include "common/codec.h"
 #include "common/paths.h"
-#include "run_tool.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace quon {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "driver/output/cups_printer_system.h"
-#include "fake_printers.h"
+#include "support/fake_printers.h"
 #include "support/temp_dir.h"
 
 namespace quon {

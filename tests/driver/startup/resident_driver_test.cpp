@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "common/text_file.h"
-#include "driver/engine/e2e/driver_install.h"
+#include "support/driver_install.h"
 #include "support/installed_driver.h"
 #include "support/temp_dir.h"
 

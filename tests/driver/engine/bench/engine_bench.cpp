@@ -40,6 +40,8 @@
 #include "driver/engine/pickup/spooler.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/print_out.h"
+#include "support/fake_printers.h"
+#include "support/forwarding_box.h"
 #include "support/process_memory.h"
 #include "support/temp_dir.h"
 
@@ -55,69 +57,45 @@ double cpuSeconds() {
 }
 
 // The component with a stopwatch on every call that reaches the device.
-class TimedBox final : public IBox {
+class TimedBox final : public testing::ForwardingBox {
 public:
-    explicit TimedBox(IBox& inner) : in_(inner) {}
+    using ForwardingBox::ForwardingBox;
     double deviceSeconds = 0;
     double deviceCpuSeconds = 0;
 
     void SendCommand_(const std::string& p, const std::string& c, std::int16_t& e, std::string& r, bool s,
                       const std::string& u) override {
-        timed([&] { in_.SendCommand_(p, c, e, r, s, u); });
+        timed([&] { ForwardingBox::SendCommand_(p, c, e, r, s, u); });
     }
     void MakeZReport(const std::string& p, std::int16_t& e, std::string& r, bool s, const std::string& u) override {
-        timed([&] { in_.MakeZReport(p, e, r, s, u); });
+        timed([&] { ForwardingBox::MakeZReport(p, e, r, s, u); });
     }
     void CheckBoxSystem(const std::string& p, std::int16_t& e, std::string& r, bool s, const std::string& g) override {
-        timed([&] { in_.CheckBoxSystem(p, e, r, s, g); });
+        timed([&] { ForwardingBox::CheckBoxSystem(p, e, r, s, g); });
     }
     void GetVersionInfo(const std::string& p, std::int16_t& e, std::string& r, bool s, const std::string& u) override {
-        timed([&] { in_.GetVersionInfo(p, e, r, s, u); });
+        timed([&] { ForwardingBox::GetVersionInfo(p, e, r, s, u); });
     }
     void ReSendSignFiles(const std::string& p, std::int16_t& e, std::string& r, bool s, const std::string& u) override {
-        timed([&] { in_.ReSendSignFiles(p, e, r, s, u); });
+        timed([&] { ForwardingBox::ReSendSignFiles(p, e, r, s, u); });
     }
     void Sign_(const std::string& p, const std::string& d, std::int16_t& e, std::string& sig, bool s, std::string& q,
                bool dos) override {
-        timed([&] { in_.Sign_(p, d, e, sig, s, q, dos); });
+        timed([&] { ForwardingBox::Sign_(p, d, e, sig, s, q, dos); });
     }
     void SignElot_(const std::string& p, const std::string& d, std::int16_t& e, std::string& sig, bool s,
                    std::string& q, bool dos) override {
-        timed([&] { in_.SignElot_(p, d, e, sig, s, q, dos); });
+        timed([&] { ForwardingBox::SignElot_(p, d, e, sig, s, q, dos); });
     }
     void SignTest_(const std::string& p, const std::string& d, std::int16_t& e, std::string& sig, bool s,
                    std::string& q, bool dos) override {
-        timed([&] { in_.SignTest_(p, d, e, sig, s, q, dos); });
+        timed([&] { ForwardingBox::SignTest_(p, d, e, sig, s, q, dos); });
     }
-    void VerifySign(const std::string& f, bool& ok) override { in_.VerifySign(f, ok); }
-    void GetDllPath(std::string& dir, std::string& files) override { in_.GetDllPath(dir, files); }
-    void signTest_Delete(std::string& serial, bool u) override { in_.signTest_Delete(serial, u); }
-    std::int16_t updateServer(const std::string& serial, bool u) override { return in_.updateServer(serial, u); }
-    std::int16_t updateServerTMP(std::string& serial, bool s, bool v) override {
-        return in_.updateServerTMP(serial, s, v);
-    }
-    void docsTypesView() override { in_.docsTypesView(); }
-    void eFilesView(const std::string& serial, const std::string& title) override { in_.eFilesView(serial, title); }
-    void zStatusView(const std::string& serial) override { in_.zStatusView(serial); }
-    void inputMinistryKey(const std::string& serial) override { in_.inputMinistryKey(serial); }
     long create_eRecord_from_string(const std::string& text) override {
         long result = 0;
-        timed([&] { result = in_.create_eRecord_from_string(text); });
+        timed([&] { result = ForwardingBox::create_eRecord_from_string(text); });
         return result;
     }
-    bool createTaxFiles() const override { return in_.createTaxFiles(); }
-    void createTaxFiles(bool v) override { in_.createTaxFiles(v); }
-    bool sendTaxFiles() const override { return in_.sendTaxFiles(); }
-    void sendTaxFiles(bool v) override { in_.sendTaxFiles(v); }
-    std::string webServer() const override { return in_.webServer(); }
-    void webServer(const std::string& v) override { in_.webServer(v); }
-    std::string QRServer() const override { return in_.QRServer(); }
-    void QRServer(const std::string& v) override { in_.QRServer(v); }
-    std::string sFieldDelimiter() const override { return in_.sFieldDelimiter(); }
-    void sFieldDelimiter(const std::string& v) override { in_.sFieldDelimiter(v); }
-    ERecord* eRecord() override { return in_.eRecord(); }
-    void set_eRecordNothing() override { in_.set_eRecordNothing(); }
-    void nextSigningId(const std::string& id) override { in_.nextSigningId(id); }
 
 private:
     template <typename F>
@@ -128,9 +106,10 @@ private:
         deviceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         deviceCpuSeconds += cpuSeconds() - cpuStart;
     }
-    IBox& in_;
 };
 
+// Records nothing: a recording view would grow with every job and blur the
+// memory readings.
 class QuietView final : public IStatusView {
 public:
     void setStage(const std::string&) override {}
@@ -140,13 +119,6 @@ public:
     void setExitPicture(int) override {}
     void setExitEnabled(bool) override {}
     void repaint() override {}
-};
-
-class NoGraphicPrinter final : public IGraphicPrinter {
-public:
-    Result<std::unique_ptr<IGraphicDocument>> startDocument(const std::string&, const PrinterFont&) override {
-        return Result<std::unique_ptr<IGraphicDocument>>::failure("no graphic printing here");
-    }
 };
 
 // The engine on a spool drive, printing to a file, with the emulated device
@@ -191,7 +163,7 @@ struct Bench {
     SystemClock clock;
     PosixProcessRunner runner;
     CupsPrinterSystem printers;
-    NoGraphicPrinter graphic;
+    testing::NoGraphicPrinter graphic;
     std::unique_ptr<PrintOutput> output = std::make_unique<PrintOutput>(printers, graphic, prompter);
     std::unique_ptr<SigningEngine> engine;
     int signedToday = 0;

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "common/text_file.h"
-#include "driver/engine/e2e/driver_install.h"
-#include "driver/output/run_tool.h"
+#include "support/driver_install.h"
 #include "support/private_cups.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace quon::testing {

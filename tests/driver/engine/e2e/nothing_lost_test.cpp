@@ -15,8 +15,8 @@
 #include <regex>
 #include <thread>
 
-#include "driver/engine/e2e/driver_install.h"
-#include "emulator/emulator_process.h"
+#include "support/driver_install.h"
+#include "support/emulator_process.h"
 #include "support/temp_dir.h"
 
 namespace quon::testing {

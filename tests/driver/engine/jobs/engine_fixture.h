@@ -23,42 +23,12 @@
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/print_out.h"
 #include "emulator/device_model.h"
+#include "support/fake_printers.h"
+#include "support/recording_status_view.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace quon::testing {
-
-class RecordingStatusView final : public IStatusView {
-public:
-    void setStage(const std::string& utf8) override { stages.push_back(utf8); }
-    void setStageVisible(bool visible) override { stageVisible = visible; }
-    void showErrors(const std::string& l1, const std::string& l2) override {
-        errL1 = l1;
-        errL2 = l2;
-    }
-    void hideErrors() override { errL1.clear(), errL2.clear(); }
-    void setExitPicture(int picture) override { pictures.push_back(picture); }
-    void setExitEnabled(bool) override {}
-    void repaint() override {}
-    bool saw(const std::string& stage) const {
-        for (const auto& s : stages)
-            if (s == stage) return true;
-        return false;
-    }
-
-    std::vector<std::string> stages;
-    std::vector<int> pictures;
-    std::string errL1, errL2;
-    bool stageVisible = true;
-};
-
-// Graphic printing is not used by file outputs.
-class NoGraphicPrinter final : public IGraphicPrinter {
-public:
-    Result<std::unique_ptr<IGraphicDocument>> startDocument(const std::string&, const PrinterFont&) override {
-        return Result<std::unique_ptr<IGraphicDocument>>::failure("no graphic printer in this test");
-    }
-};
 
 // One Documents.Dat record of 2313 bytes.
 inline std::string docTypeRecord(const std::string& key, char copies, char reprint, const std::vector<std::string>& copyTexts,

@@ -3,9 +3,9 @@
 // receive.
 #include <gtest/gtest.h>
 
-#include "jobs/engine_fixture.h"
-#include "driver/engine/jobs/job_journal.h"
 #include "common/number_text.h"
+#include "driver/engine/jobs/engine_fixture.h"
+#include "driver/engine/jobs/job_journal.h"
 
 namespace quon {
 namespace {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "common/number_text.h"
+#include "driver/engine/jobs/engine_fixture.h"
 #include "driver/engine/jobs/job_journal.h"
-#include "jobs/engine_fixture.h"
 #include "support/file_size_limit.h"
 
 namespace quon {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
-#include "jobs/engine_fixture.h"
+#include "driver/engine/jobs/engine_fixture.h"
 
 namespace quon {
 namespace {

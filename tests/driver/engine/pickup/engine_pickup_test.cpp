@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "driver/engine/jobs/engine_fixture.h"
-#include "undeletable_folder.h"
+#include "support/undeletable_folder.h"
 
 namespace quon::testing {
 namespace {

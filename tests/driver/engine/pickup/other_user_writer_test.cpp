@@ -15,7 +15,7 @@
 #include "common/wildcard.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/pickup/spooler.h"
-#include "forked_child.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 
 namespace quon {

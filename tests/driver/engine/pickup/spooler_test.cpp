@@ -19,7 +19,7 @@
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/greek/greek437g.h"
 #include "support/temp_dir.h"
-#include "undeletable_folder.h"
+#include "support/undeletable_folder.h"
 
 namespace quon {
 namespace {

@@ -14,7 +14,7 @@
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/pickup/spooler.h"
 #include "driver/engine/pickup/staged_move.h"
-#include "forked_child.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 
 namespace quon {

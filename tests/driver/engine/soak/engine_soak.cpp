@@ -28,7 +28,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "driver/engine/e2e/driver_install.h"
+#include "support/driver_install.h"
 #include "support/process_memory.h"
 #include "support/temp_dir.h"
 

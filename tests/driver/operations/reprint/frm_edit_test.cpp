@@ -3,49 +3,26 @@
 #include <gtest/gtest.h>
 
 #include "driver/operations/reprint/frm_edit.h"
+#include "driver/operations/reprint/reprint_fixture.h"
 #include "driver/operations/reprint/signature_file_set.h"
-#include "reprint/reprint_fixture.h"
+#include "support/fake_printers.h"
 #include "support/qt_app.h"
 
 namespace quon {
 namespace {
 namespace fs = std::filesystem;
+using testing::DrawnDocument;
+using testing::RecordingGraphicPrinter;
 using testing::ReprintTest;
-
-// Records what a printer would be asked to draw: pages of three lines.
-class RecordingGraphicPrinter final : public IGraphicPrinter {
-public:
-    class Document final : public IGraphicDocument {
-    public:
-        explicit Document(RecordingGraphicPrinter& owner) : owner_(owner) {}
-        double pageHeightTwips() const override { return 900; }
-        double textHeightTwips(const std::string&) const override { return 300; }
-        bool loadBackground(const std::string&) override { return false; }
-        void drawBackground() override {}
-        void newPage() override { owner_.pages.emplace_back(); }
-        void printLine(const std::string& utf8, double) override { owner_.pages.back().push_back(utf8); }
-        bool drawPicture(const Picture&, const TwipsRect&) override { return false; }
-        Status end() override { return success(); }
-
-    private:
-        RecordingGraphicPrinter& owner_;
-    };
-
-    Result<std::unique_ptr<IGraphicDocument>> startDocument(const std::string& name, const PrinterFont& f) override {
-        printer = name;
-        font = f.name + " " + std::to_string(f.size);
-        pages.assign(1, {});
-        return std::unique_ptr<IGraphicDocument>(std::make_unique<Document>(*this));
-    }
-
-    std::string printer, font;
-    std::vector<std::vector<std::string>> pages;
-};
 
 class Reader : public ReprintTest {
 protected:
     Reader() : reprintDeps(deps()) {
         testing::qtApp();
+        // Pages of three lines, no background.
+        printers.pageHeight = 900;
+        printers.lineHeight = 300;
+        printers.backgroundLoads = false;
         fs::create_directories(folder);
         for (const char* counter : {"0001", "0002"}) {
             const std::string stem = prefix + counter;
@@ -121,18 +98,22 @@ TEST_F(Reader, TheElotMenusPrintTheFilesAsText) {
     auto reader = open(prefix + "0001_a.txt");
     reader->choosePrinter = [] { return std::optional<std::string>("POS-58"); };
     reader->printWithSignatureAction()->trigger();
-    EXPECT_EQ(printers.printer, "POS-58");
-    EXPECT_EQ(printers.font, "Courier New Greek 10");
-    const std::vector<std::vector<std::string>> withSignature{
-        {"ΠΑΡΑΣΤΑΤΙΚΟ 0001", "LINE 2", "LINE 3"}, {signatureLine("00000001", serial)}};
-    EXPECT_EQ(printers.pages, withSignature);
+    ASSERT_EQ(printers.documents.size(), 1u);
+    const DrawnDocument& withSignature = *printers.documents[0];
+    EXPECT_EQ(withSignature.printer, "POS-58");
+    EXPECT_EQ(withSignature.font.name + " " + std::to_string(withSignature.font.size), "Courier New Greek 10");
+    // Three lines fill a page; the signature line begins the next.
+    EXPECT_EQ(withSignature.steps,
+              (std::vector<std::string>{"line 0: ΠΑΡΑΣΤΑΤΙΚΟ 0001", "line 300: LINE 2", "line 600: LINE 3", "page",
+                                        "line 0: " + signatureLine("00000001", serial)}));
+    EXPECT_TRUE(withSignature.ended);
 
     reader->printWithoutSignatureAction()->trigger();
-    EXPECT_EQ(printers.pages.size(), 1u);
+    ASSERT_EQ(printers.documents.size(), 2u);
+    EXPECT_EQ(printers.documents[1]->pages(), 1);
     reader->choosePrinter = [] { return std::optional<std::string>(); };  // the dialog cancelled
-    printers.pages.clear();
     reader->printWithoutSignatureAction()->trigger();
-    EXPECT_TRUE(printers.pages.empty());
+    EXPECT_EQ(printers.documents.size(), 2u);
 }
 
 }  // namespace

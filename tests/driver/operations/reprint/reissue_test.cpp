@@ -5,7 +5,7 @@
 #include "common/process_runner.h"
 #include "driver/engine/pickup/spooler.h"
 #include "driver/greek/greek437g.h"
-#include "reprint/reprint_fixture.h"
+#include "driver/operations/reprint/reprint_fixture.h"
 
 namespace quon {
 namespace {

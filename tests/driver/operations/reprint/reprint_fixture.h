@@ -14,9 +14,9 @@
 #include "common/text_file.h"
 #include "component/web_update_box.h"
 #include "driver/engine/pickup/spool_folder.h"
-#include "driver/engine/placement_fakes.h"
 #include "driver/operations/reprint/reissue.h"
 #include "driver/operations/reprint/reprint.h"
+#include "support/placement_fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

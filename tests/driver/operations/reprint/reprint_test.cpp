@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "driver/greek/greek437g.h"
 #include "driver/operations/reprint/history_lookup.h"
-#include "reprint/reprint_fixture.h"
+#include "driver/operations/reprint/reprint_fixture.h"
 
 namespace quon {
 namespace {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A tax server on loopback for the component's tests.
+"""A tax server on loopback for the tests.
 
 Every POST is kept in FOLDER/<n>/: each uploaded file under its own name,
 the form fields in fields.txt ("name=value" lines), the request headers in

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "common/text_file.h"
-#include "driver/startup/command_driver.h"
-#include "emulator/emulator_process.h"
+#include "driver/command/command_driver.h"
+#include "support/emulator_process.h"
 
 namespace {
 using quon::testing::CommandDriver;

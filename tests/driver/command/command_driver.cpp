@@ -1,4 +1,4 @@
-#include "driver/startup/command_driver.h"
+#include "driver/command/command_driver.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "common/device/ibox.h"
+#include "support/forwarding_box.h"
 
 namespace quon::testing {
 
-class RecordingBox final : public IBox {
+class RecordingBox final : public ForwardingBox {
 public:
-    explicit RecordingBox(IBox& real) : real_(real) {}
+    using ForwardingBox::ForwardingBox;
+    using ForwardingBox::webServer;
 
     std::vector<std::string> calls;
     // Only the commands sent with SendCommand_.
@@ -31,89 +32,67 @@ public:
     void SendCommand_(const std::string& port, const std::string& command, std::int16_t& err, std::string& reply,
                       bool suppress, const std::string& unused) override {
         calls.push_back("SendCommand_ " + command);
-        real_.SendCommand_(port, command, err, reply, suppress, unused);
+        ForwardingBox::SendCommand_(port, command, err, reply, suppress, unused);
     }
     void MakeZReport(const std::string& port, std::int16_t& err, std::string& reply, bool suppress,
                      const std::string& unused) override {
         calls.push_back("MakeZReport");
-        real_.MakeZReport(port, err, reply, suppress, unused);
+        ForwardingBox::MakeZReport(port, err, reply, suppress, unused);
     }
     void CheckBoxSystem(const std::string& port, std::int16_t& err, std::string& reply, bool suppress,
                         const std::string& range) override {
         calls.push_back("CheckBoxSystem " + range);
-        real_.CheckBoxSystem(port, err, reply, suppress, range);
+        ForwardingBox::CheckBoxSystem(port, err, reply, suppress, range);
     }
     void GetVersionInfo(const std::string& port, std::int16_t& err, std::string& reply, bool suppress,
                         const std::string& unused) override {
         calls.push_back("GetVersionInfo");
-        real_.GetVersionInfo(port, err, reply, suppress, unused);
+        ForwardingBox::GetVersionInfo(port, err, reply, suppress, unused);
     }
     void ReSendSignFiles(const std::string& port, std::int16_t& err, std::string& reply, bool suppress,
                          const std::string& unused) override {
         calls.push_back("ReSendSignFiles");
-        real_.ReSendSignFiles(port, err, reply, suppress, unused);
+        ForwardingBox::ReSendSignFiles(port, err, reply, suppress, unused);
     }
     void Sign_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
                bool suppress, std::string& qrData, bool dos) override {
         calls.push_back("Sign_");
-        real_.Sign_(port, documentPath, err, signature, suppress, qrData, dos);
+        ForwardingBox::Sign_(port, documentPath, err, signature, suppress, qrData, dos);
     }
     void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err,
                    std::string& signature, bool suppress, std::string& qrData, bool dos) override {
         calls.push_back("SignElot_");
-        real_.SignElot_(port, documentPath, err, signature, suppress, qrData, dos);
+        ForwardingBox::SignElot_(port, documentPath, err, signature, suppress, qrData, dos);
     }
     void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err,
                    std::string& signature, bool suppress, std::string& qrData, bool dos) override {
         calls.push_back("SignTest_");
-        real_.SignTest_(port, documentPath, err, signature, suppress, qrData, dos);
+        ForwardingBox::SignTest_(port, documentPath, err, signature, suppress, qrData, dos);
     }
     void VerifySign(const std::string& filePath, bool& ok) override {
         calls.push_back("VerifySign " + filePath);
-        real_.VerifySign(filePath, ok);
+        ForwardingBox::VerifySign(filePath, ok);
     }
-    void GetDllPath(std::string& dllDir, std::string& boxFiles) override { real_.GetDllPath(dllDir, boxFiles); }
-    void signTest_Delete(std::string& serial, bool unused) override { real_.signTest_Delete(serial, unused); }
     std::int16_t updateServer(const std::string& serial, bool unused) override {
         calls.push_back("updateServer " + serial);
-        return real_.updateServer(serial, unused);
-    }
-    std::int16_t updateServerTMP(std::string& serial, bool suppress, bool verbose) override {
-        return real_.updateServerTMP(serial, suppress, verbose);
+        return ForwardingBox::updateServer(serial, unused);
     }
     void docsTypesView() override {
         calls.push_back("docsTypesView");
-        real_.docsTypesView();
+        ForwardingBox::docsTypesView();
     }
     void eFilesView(const std::string& serial, const std::string& title) override {
         calls.push_back("eFilesView " + serial);
-        real_.eFilesView(serial, title);
+        ForwardingBox::eFilesView(serial, title);
     }
     void zStatusView(const std::string& serial) override {
         calls.push_back("zStatusView " + serial);
-        real_.zStatusView(serial);
+        ForwardingBox::zStatusView(serial);
     }
-    void inputMinistryKey(const std::string& serial) override { real_.inputMinistryKey(serial); }
-    long create_eRecord_from_string(const std::string& text) override { return real_.create_eRecord_from_string(text); }
-
-    bool createTaxFiles() const override { return real_.createTaxFiles(); }
-    void createTaxFiles(bool value) override { real_.createTaxFiles(value); }
-    bool sendTaxFiles() const override { return real_.sendTaxFiles(); }
-    void sendTaxFiles(bool value) override { real_.sendTaxFiles(value); }
-    std::string webServer() const override { return real_.webServer(); }
     void webServer(const std::string& value) override {
         calls.push_back("webServer " + value);
-        real_.webServer(value);
+        ForwardingBox::webServer(value);
     }
-    std::string QRServer() const override { return real_.QRServer(); }
-    void QRServer(const std::string& value) override { real_.QRServer(value); }
-    std::string sFieldDelimiter() const override { return real_.sFieldDelimiter(); }
-    void sFieldDelimiter(const std::string& value) override { real_.sFieldDelimiter(value); }
-    ERecord* eRecord() override { return real_.eRecord(); }
-    void set_eRecordNothing() override { real_.set_eRecordNothing(); }
-
-private:
-    IBox& real_;
 };
 
 }  // namespace quon::testing

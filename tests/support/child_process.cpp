@@ -1,4 +1,4 @@
-#include "component/child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

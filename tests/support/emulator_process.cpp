@@ -1,4 +1,4 @@
-#include "emulator/emulator_process.h"
+#include "support/emulator_process.h"
 
 #include <chrono>
 #include <csignal>

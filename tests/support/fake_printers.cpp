@@ -1,4 +1,4 @@
-#include "fake_printers.h"
+#include "support/fake_printers.h"
 
 namespace quon::testing {
 

@@ -1,4 +1,4 @@
-#include "driver/engine/e2e/driver_install.h"
+#include "support/driver_install.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the printing platform, for the routing tests: a printer list
-// that records raw jobs, and a graphic printer that records what is drawn.
+// Stand-ins for the printing platform: a printer list that records raw jobs,
+// a graphic printer that records what is drawn, and one that prints nothing.
 // The real ones are tested against a private CUPS in output_cups_test.
 
 #include <memory>
@@ -59,6 +59,14 @@ public:
 
     Result<std::unique_ptr<IGraphicDocument>> startDocument(const std::string& printer,
                                                             const PrinterFont& font) override;
+};
+
+// For tests whose outputs are files: no graphic document ever starts.
+class NoGraphicPrinter final : public IGraphicPrinter {
+public:
+    Result<std::unique_ptr<IGraphicDocument>> startDocument(const std::string&, const PrinterFont&) override {
+        return Result<std::unique_ptr<IGraphicDocument>>::failure("no graphic printer in this test");
+    }
 };
 
 }  // namespace quon::testing

@@ -11,15 +11,15 @@
 #include <optional>
 
 #include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/device/ibox.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
-#include "common/device/box_settings.h"
-#include "common/device/ibox.h"
-#include "component/fifo_writer_on_call.h"
+#include "driver/command/command_driver.h"
 #include "driver/greek/greek437g.h"
-#include "driver/startup/command_driver.h"
-#include "emulator/emulator_process.h"
+#include "support/emulator_process.h"
+#include "support/fifo_writer_on_call.h"
 
 namespace quon {
 namespace {
