@@ -15,18 +15,6 @@
 
 namespace quon {
 
-// The signing status window as the main window sees it.
-class ISigningWindow {
-public:
-    virtual ~ISigningWindow() = default;
-    virtual bool loaded() const = 0;
-    // Loads and shows the window; with useSpooler its activation starts the
-    // engine's timers.
-    virtual void load(bool useSpooler, const std::string& captionUtf8, bool minimized, bool invisible) = 0;
-    virtual void unload() = 0;
-    virtual void setEndOnExit(bool endOnExit) = 0;
-};
-
 struct SigningControlDeps {
     DriverState& drv;
     const StartupFlags& flags;

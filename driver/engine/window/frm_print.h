@@ -13,7 +13,6 @@
 
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/jobs/status_view.h"
-#include "driver/operations/signing_control.h"
 #include "driver/config/main_window_view.h"
 
 namespace quon {
