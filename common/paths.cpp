@@ -9,22 +9,12 @@
 namespace quon {
 namespace fs = std::filesystem;
 
-namespace {
-std::optional<fs::path>& appFolderOverride() {
-    static std::optional<fs::path> folder;
-    return folder;
-}
-}  // namespace
-
 fs::path appFolder() {
-    if (appFolderOverride()) return *appFolderOverride();
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fs::current_path(ec);
     return exe.parent_path();
 }
-
-void setAppFolder(const fs::path& folder) { appFolderOverride() = folder; }
 
 fs::path driveRoot() {
     if (const char* drive = std::getenv("QUON_DRIVE"); drive && *drive) return fs::path(drive);

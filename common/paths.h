@@ -13,10 +13,10 @@
 
 namespace quon {
 
-// The folder of the running executable.
+// The folder of the running executable. Read at the top of a program (and by
+// GetBox, which finds the component beside it) and handed down, so that tests
+// give the parts below a folder of their own.
 std::filesystem::path appFolder();
-// Tests and tools that host the core outside the install folder set it here.
-void setAppFolder(const std::filesystem::path& folder);
 
 // The current folder, or the folder named by the environment variable QUON_DRIVE.
 std::filesystem::path driveRoot();

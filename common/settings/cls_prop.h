@@ -37,7 +37,8 @@ bool saveParam2(const std::filesystem::path& folder, const clsProp& prop);
 // whole until the new one has fully replaced it; false on any error.
 bool installParam2(const std::filesystem::path& folder);
 
-// The program's one settings object.
+// The program's one settings object. Start-up loads and checks it; the parts
+// below are handed a reference to it, so that tests give them their own.
 const clsProp& GetProp();
 void SetProp(clsProp prop);
 

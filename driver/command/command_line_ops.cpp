@@ -164,7 +164,7 @@ CommandAnswer Operation::makeZReport() {
             return answer(kCancelledByUser, line2(utf8ToWin1253(kCancelled), true));
     }
 
-    CopyTaxProperties(device, GetProp());
+    CopyTaxProperties(device, d_.prop);
     device.MakeZReport(port, err, reply, flags_.suppress, "");
     std::string dllDir, boxFiles;
     device.GetDllPath(dllDir, boxFiles);

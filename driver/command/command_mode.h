@@ -29,6 +29,7 @@
 #include "common/clock.h"
 #include "common/device/ibox.h"
 #include "common/prompter.h"
+#include "common/settings/cls_prop.h"
 #include "driver/config/driver_state.h"
 #include "driver/config/startup_flags.h"
 
@@ -62,6 +63,7 @@ struct CommandModeDeps {
     const IClock& clock;
     std::filesystem::path appFolder;      // where the error files go
     std::filesystem::path currentFolder;  // where the caller reads its answers
+    const clsProp& prop;                  // the live settings object, handed to the component before a Z
 
     // The run-environment text to the clipboard; empty where there is no display.
     std::function<void()> copyRunInfo;

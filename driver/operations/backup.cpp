@@ -120,7 +120,7 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // With sending on, a tax file the upload has not sent yet is archived
     // but stays for the upload; a later move takes it once it is sent.
     std::vector<fs::path> unsent;
-    if (move && GetProp().sendTaxFiles) unsent = taxFilesWaitingToBeSent(dllDir, serial, signatureFiles);
+    if (move && deps.prop.sendTaxFiles) unsent = taxFilesWaitingToBeSent(dllDir, serial, signatureFiles);
     const bool taxFilesKept = !unsent.empty();
     outcome.signatures = runArchive(root, signatureFiles, archiveA, kSignaturesProgress, std::move(unsent));
     report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved}, taxFilesKept);

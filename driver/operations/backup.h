@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "common/device/ibox.h"
 #include "common/prompter.h"
+#include "common/settings/cls_prop.h"
 #include "driver/operations/progress.h"
 
 namespace quon {
@@ -37,6 +38,7 @@ struct BackupDeps {
     IPrompter& prompter;
     std::function<IBox*()> box;
     const IClock& clock;
+    const clsProp& prop;            // the live settings object: is sending the tax files on?
     IProgress* progress = nullptr;  // none: silent
     std::function<std::string()> title;  // the program's title, for the boxes
 };

@@ -20,7 +20,7 @@ void Checks::CheckDevice() {
     if (!requireOnLine(ctx_)) return;
     IBox* box = usableBox(ctx_);
     if (!box) return;
-    CopyTaxProperties(*box, GetProp());
+    CopyTaxProperties(*box, ctx_.prop);
     check(*box, "");
 }
 
@@ -28,7 +28,7 @@ void Checks::CheckDeviceRange() {
     if (!requireOnLine(ctx_)) return;
     IBox* box = usableBox(ctx_);
     if (!box) return;
-    CopyTaxProperties(*box, GetProp());
+    CopyTaxProperties(*box, ctx_.prop);
     const std::string prompt = std::string(texts::kRangePrompt1) + "\r\n\r\n" + texts::kRangePrompt2 + "\r\r" +
                                texts::kRangePrompt3;
     check(*box, ctx_.prompter.input({prompt, titleOf(ctx_), "0"}).value_or(""));

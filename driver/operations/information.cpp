@@ -31,14 +31,14 @@ void Information::DocumentRecords() {
 void Information::ZRecords() {
     IBox* box = usableBox(ctx_);
     if (!box) return;
-    SetBoxProperties(*box, GetProp());
+    SetBoxProperties(*box, ctx_.prop);
     box->zStatusView(BoxSerial(*box, ctx_.drv.Port()));
 }
 
 void Information::WebUpdate() {
     IBox* box = usableBox(ctx_);
     if (!box) return;
-    SetBoxProperties(*box, GetProp());
+    SetBoxProperties(*box, ctx_.prop);
     const std::int16_t result = box->updateServer(BoxSerial(*box, ctx_.drv.Port()), false);
     // Other results: the component has reported them.
     if (result == 0 || result == kNothingPending) showMessage(ctx_, texts::kWebUpdateDone, MsgIcon::Information);

@@ -44,7 +44,7 @@ void setStatDll(const OperationsContext& ctx, const std::string& utf8) {
 }
 
 BackupDeps backupDeps(const OperationsContext& ctx) {
-    return {ctx.prompter, ctx.box, ctx.clock, ctx.progress, [&ctx] { return titleOf(ctx); }};
+    return {ctx.prompter, ctx.box, ctx.clock, ctx.prop, ctx.progress, [&ctx] { return titleOf(ctx); }};
 }
 
 }  // namespace quon

@@ -12,6 +12,7 @@
 #include "common/device/ibox.h"
 #include "common/platform.h"
 #include "common/prompter.h"
+#include "common/settings/cls_prop.h"
 #include "driver/operations/backup.h"
 #include "driver/operations/progress.h"
 #include "driver/config/driver_state.h"
@@ -26,6 +27,7 @@ struct OperationsContext {
     std::function<IBox*()> box;
     IProcessRunner& runner;
     const IClock& clock;
+    const clsProp& prop;                  // the live settings object, handed to the component
     std::filesystem::path appFolder;      // OtherQuon, the drive of the run-environment text
     std::filesystem::path currentFolder;  // the "Result" file of the last command-mode run
     std::function<std::string()> title;   // the program's title for the boxes

@@ -44,7 +44,7 @@ void Reports::ZReport() {
     if (sendCommand(ctx_, *box, "a/", false, reply) != 0) return;
     const std::string serial = replyField(reply, 3);
 
-    CopyTaxProperties(*box, GetProp());
+    CopyTaxProperties(*box, ctx_.prop);
     std::int16_t err = 0;
     box->MakeZReport(ctx_.drv.Port(), err, reply, false, "");
     if (err != 0) return;  // the history stays unless the day was closed

@@ -15,8 +15,14 @@ constexpr const char* kRoutedToDefault = "Η εκτύπωση θα δρομολ�
 
 }  // namespace
 
-PrintOutput::PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPrompter& prompter, PortMap ports)
-    : printers_(printers), graphic_(graphic), prompter_(prompter), ports_(std::move(ports)) {}
+PrintOutput::PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPrompter& prompter,
+                         const std::filesystem::path& appFolder)
+    : PrintOutput(printers, graphic, prompter, appFolder, PortMap::loadDefault(appFolder)) {}
+
+PrintOutput::PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPrompter& prompter,
+                         const std::filesystem::path& appFolder, PortMap ports)
+    : printers_(printers), graphic_(graphic), prompter_(prompter), fontsFile_(printerFontsPath(appFolder)),
+      ports_(std::move(ports)) {}
 
 std::int16_t PrintOutput::PrintOut(std::string_view entry, std::string_view text, bool more, int append,
                                    const std::optional<Picture>& picture) {
@@ -63,7 +69,7 @@ bool PrintOutput::printRaw(const std::string& printer, const cls_ctlrProps& item
     // own would come out blank with every document.
     if (!picture || item.QRwidth <= 0 || item.QRheight <= 0) return printed;
     // The picture cannot be part of a raw job: it prints as a page of its own.
-    auto document = graphic_.startDocument(printer, ReadPrinterFont(utf8ToWin1253(printer)));
+    auto document = graphic_.startDocument(printer, ReadPrinterFont(fontsFile_, utf8ToWin1253(printer)));
     if (!document) return false;
     bool drawn = printPicture(**document, item, picture);
     return (*document)->end().ok() && drawn && printed;
@@ -71,7 +77,7 @@ bool PrintOutput::printRaw(const std::string& printer, const cls_ctlrProps& item
 
 bool PrintOutput::printGraphic(const std::string& printer, const cls_ctlrProps& item,
                                const std::optional<Picture>& picture) {
-    PrinterFont font = ReadPrinterFont(utf8ToWin1253(printer));
+    PrinterFont font = ReadPrinterFont(fontsFile_, utf8ToWin1253(printer));
     int position = FindPrinterIndex(printers_, printer);
     int charset = position >= 0 ? PrinterCharset(position) : 0;  // 0: the font's own
 

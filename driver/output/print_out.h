@@ -15,6 +15,7 @@
 // printer.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,12 @@ namespace quon {
 
 class PrintOutput {
 public:
+    // `appFolder`: the program folder, whose printerNFonts.Dat gives each
+    // printer's font and whose printerPorts.ini maps the port names.
     PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPrompter& prompter,
-                PortMap ports = PortMap::loadDefault());
+                const std::filesystem::path& appFolder);
+    PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPrompter& prompter,
+                const std::filesystem::path& appFolder, PortMap ports);
 
     // entry: an output entry (Windows-1253 bytes); text: bytes to print, may be
     // empty; more: true while a document is being collected, false for its
@@ -62,6 +67,7 @@ private:
     IPrinterSystem& printers_;
     IGraphicPrinter& graphic_;
     IPrompter& prompter_;
+    std::filesystem::path fontsFile_;
     PortMap ports_;
     std::string title_ = "QuonDriver";
     std::string buffer_;  // the document being collected, for the printer routes

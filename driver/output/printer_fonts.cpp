@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "common/number_text.h"
-#include "common/paths.h"
 #include "common/text_file.h"
 
 namespace quon {
@@ -50,7 +49,7 @@ bool keyMatches(std::string_view record, std::string_view key) {
 
 }  // namespace
 
-fs::path printerFontsPath() { return appFolder() / kPrinterFontsFileName; }
+fs::path printerFontsPath(const fs::path& appFolder) { return appFolder / kPrinterFontsFileName; }
 
 std::string encodePrinterFontRecord(std::string_view key, const PrinterFont& font) {
     std::string record(kPrinterFontRecordSize, '\0');
@@ -78,8 +77,6 @@ PrinterFont decodePrinterFont(std::string_view record) {
     return font;
 }
 
-PrinterFont ReadPrinterFont(std::string_view key) { return ReadPrinterFont(printerFontsPath(), key); }
-
 PrinterFont ReadPrinterFont(const fs::path& file, std::string_view key) {
     std::string bytes = ReadWholeFile(file);
     std::size_t records = bytes.size() / kPrinterFontRecordSize;
@@ -89,10 +86,6 @@ PrinterFont ReadPrinterFont(const fs::path& file, std::string_view key) {
         if (keyMatches(record, key)) return decodePrinterFont(record);
     }
     return PrinterFont{};
-}
-
-Status SavePrinterFont(std::string_view key, const PrinterFont& font) {
-    return SavePrinterFont(printerFontsPath(), key, font);
 }
 
 Status SavePrinterFont(const fs::path& file, std::string_view key, const PrinterFont& font) {

@@ -41,18 +41,17 @@ struct PrinterFont {
     bool operator==(const PrinterFont&) const = default;
 };
 
-std::filesystem::path printerFontsPath();  // in the program folder
+// printerNFonts.Dat in the program folder.
+std::filesystem::path printerFontsPath(const std::filesystem::path& appFolder);
 
 // The font of the first record, in file order, whose key trimmed of spaces
 // equals `key` exactly (letter case counts); the default font when there is
 // none or the file cannot be read.
-PrinterFont ReadPrinterFont(std::string_view key);
 PrinterFont ReadPrinterFont(const std::filesystem::path& file, std::string_view key);
 
 // Replaces the font part of the first matching record, or adds a record at
 // the end. The file is replaced whole, never left half-written; a file that
 // exists but cannot be read is left alone and the error returned.
-Status SavePrinterFont(std::string_view key, const PrinterFont& font);
 Status SavePrinterFont(const std::filesystem::path& file, std::string_view key, const PrinterFont& font);
 
 // One record's bytes, and the font part of a record.

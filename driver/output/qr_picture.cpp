@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/codec.h"
-#include "common/paths.h"
 #include "common/text_file.h"
 #include "driver/output/bmp_image.h"
 
@@ -40,20 +39,19 @@ bool QrencodeMaker::QRCreate(std::string_view text, const std::filesystem::path&
     return replaceFile(bitmapPath, bmp).ok();
 }
 
-std::filesystem::path qrBitmapPath() { return appFolder() / kQrBitmapFileName; }
+std::filesystem::path qrBitmapPath(const std::filesystem::path& appFolder) { return appFolder / kQrBitmapFileName; }
 
-std::optional<Picture> QrPicture(std::string_view data, IQrMaker& maker) {
-    std::filesystem::path path = qrBitmapPath();
+std::optional<Picture> QrPicture(std::string_view data, const std::filesystem::path& bitmapPath, IQrMaker& maker) {
     std::string text = data.empty() ? std::string(kQrTextWhenEmpty) : win1253ToUtf8(data);
-    if (!maker.QRCreate(text, path)) return std::nullopt;
-    std::string bytes = ReadWholeFile(path);
+    if (!maker.QRCreate(text, bitmapPath)) return std::nullopt;
+    std::string bytes = ReadWholeFile(bitmapPath);
     if (bytes.empty()) return std::nullopt;
     return Picture{std::move(bytes)};
 }
 
-std::optional<Picture> QrPicture(std::string_view data) {
+std::optional<Picture> QrPicture(std::string_view data, const std::filesystem::path& bitmapPath) {
     QrencodeMaker maker;
-    return QrPicture(data, maker);
+    return QrPicture(data, bitmapPath, maker);
 }
 
 }  // namespace quon

@@ -30,12 +30,13 @@ public:
     bool QRCreate(std::string_view text, const std::filesystem::path& bitmapPath) override;
 };
 
-std::filesystem::path qrBitmapPath();  // QR2Print.bmp in the program folder
+// QR2Print.bmp in the program folder.
+std::filesystem::path qrBitmapPath(const std::filesystem::path& appFolder);
 
 // QrPicture: the QR code of `data` (Windows-1253 bytes, as the device
 // component returns it), or of kQrTextWhenEmpty when it is empty; nothing
-// when the maker fails. The bitmap file is rewritten every time.
-std::optional<Picture> QrPicture(std::string_view data, IQrMaker& maker);
-std::optional<Picture> QrPicture(std::string_view data);  // with libqrencode
+// when the maker fails. The bitmap file `bitmapPath` is rewritten every time.
+std::optional<Picture> QrPicture(std::string_view data, const std::filesystem::path& bitmapPath, IQrMaker& maker);
+std::optional<Picture> QrPicture(std::string_view data, const std::filesystem::path& bitmapPath);  // with libqrencode
 
 }  // namespace quon

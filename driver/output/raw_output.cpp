@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "common/number_text.h"
-#include "common/paths.h"
 #include "common/text_file.h"
 
 namespace quon {
@@ -113,7 +112,7 @@ PortMap PortMap::load(const std::filesystem::path& file) {
     return map;
 }
 
-PortMap PortMap::loadDefault() { return load(appFolder() / kPortMapFileName); }
+PortMap PortMap::loadDefault(const std::filesystem::path& appFolder) { return load(appFolder / kPortMapFileName); }
 
 void PortMap::set(std::string_view port, std::string device) { devices_[portKey(port)] = std::move(device); }
 

@@ -41,7 +41,7 @@ public:
     PortMap();
     // The built-in map overridden by the lines of the file, when it exists.
     static PortMap load(const std::filesystem::path& file);
-    static PortMap loadDefault();  // printerPorts.ini in the program folder
+    static PortMap loadDefault(const std::filesystem::path& appFolder);  // printerPorts.ini in the program folder
 
     void set(std::string_view port, std::string device);
     // The device of a port name; nothing when the name is not a port.
@@ -76,7 +76,7 @@ public:
     // has nobody to take its data (a FIFO without a reader) is waited for
     // up to the map's wait.
     static Result<RawOutput> open(std::string_view name, bool append, IPrinterSystem& printers,
-                                  const PortMap& ports = PortMap::loadDefault());
+                                  const PortMap& ports);
 
     // Fails when the port or file takes no data for the map's wait; the
     // output is then unusable (later writes fail at once).

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "common/qt/qt_prompter.h"
+#include "common/settings/cls_prop.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/backup.h"
@@ -20,7 +21,7 @@
 
 namespace quon {
 
-QuonDriverApp::QuonDriverApp(AppEnvironment env) : env_(std::move(env)) {}
+QuonDriverApp::QuonDriverApp(AppEnvironment env) : env_(std::move(env)), settings_(GetProp()) {}
 
 QuonDriverApp::~QuonDriverApp() = default;
 
@@ -37,11 +38,12 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     DriverState& drv = controller_->state();
 
-    printOutput_ = std::make_unique<PrintOutput>(env_.printers, env_.graphicPrinter, env_.prompter);
+    printOutput_ = std::make_unique<PrintOutput>(env_.printers, env_.graphicPrinter, env_.prompter, env_.appFolder);
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
     engine_ = std::make_unique<SigningEngine>(EngineDeps{drv, flags_, *statusWindow_, env_.prompter, env_.box,
                                                          env_.clock, env_.runner, *printOutput_, env_.printers,
-                                                         env_.drive, env_.currentFolder});
+                                                         env_.drive, env_.currentFolder, env_.appFolder,
+                                                         settings_});
     statusWindow_->attach(*engine_);
     statusWindow_->endProgram = [] {
         logProgramEnd("the signing window closed as the program leaves");
@@ -103,7 +105,7 @@ void QuonDriverApp::wireMenus() {
         return item && item->isSelected() ? item->text().toStdString() : std::string();
     };
     wireReportMenus(host, OperationsContext{c.state(), env_.prompter, w, env_.box, env_.runner, env_.clock,
-                                            env_.appFolder, env_.currentFolder,
+                                            settings_, env_.appFolder, env_.currentFolder,
                                             [&c] { return c.applicationTitle(); }});
 }
 
@@ -151,7 +153,7 @@ int QuonDriverApp::runCommand() {
     };
     DriverState& drv = controller_->state();
     CommandModeDeps deps{drv, flags_, env_.prompter, env_.box, *commandWindow_, env_.clock, env_.appFolder,
-                         env_.currentFolder};
+                         env_.currentFolder, settings_};
     if (!runsWithoutDisplay()) {
         deps.copyRunInfo = [this] {
             ShowRunInfo("clip", gatherRunInfo(env_.clock, flags_.CommandLine, env_.appFolder, env_.currentFolder),
@@ -165,7 +167,8 @@ int QuonDriverApp::runCommand() {
     };
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
-        const BackupDeps backup{env_.prompter, env_.box, env_.clock, nullptr, [] { return std::string("QuonDriver"); }};
+        const BackupDeps backup{env_.prompter, env_.box, env_.clock, settings_, nullptr,
+                                [] { return std::string("QuonDriver"); }};
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };

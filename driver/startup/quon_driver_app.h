@@ -27,6 +27,7 @@ class IPrinterSystem;
 class IGraphicPrinter;
 class ReprintService;
 class FrmCommand;
+struct clsProp;
 
 struct AppEnvironment {
     IPrompter& prompter;
@@ -67,6 +68,10 @@ private:
     int runCommand();
 
     AppEnvironment env_;
+    // The settings object start-up loads Param2.ini into and checks (the
+    // process-wide one). The parts below hold this live object, not a copy,
+    // so a change at run time reaches them.
+    const clsProp& settings_;
     StartupFlags flags_;
     std::unique_ptr<FrmDrv> window_;
     std::unique_ptr<PrintOutput> printOutput_;

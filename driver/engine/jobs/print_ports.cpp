@@ -5,7 +5,7 @@
 namespace quon {
 
 Status EngineRawOutput::open(const std::string& target) {
-    auto opened = RawOutput::open(target, false, printers_);
+    auto opened = RawOutput::open(target, false, printers_, PortMap::loadDefault(appFolder_));
     if (!opened) return Status::failure(opened.error());
     output_.emplace(std::move(opened).value());
     return success();

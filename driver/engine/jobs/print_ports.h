@@ -3,6 +3,7 @@
 // through RawOutput (ports, shared printers, files), printer outputs through
 // PrintOut.
 
+#include <filesystem>
 #include <optional>
 
 #include "driver/engine/placement_ports.h"
@@ -13,13 +14,17 @@ namespace quon {
 
 class EngineRawOutput final : public IRawOutput {
 public:
-    explicit EngineRawOutput(IPrinterSystem& printers) : printers_(printers) {}
+    // The port map is read from the program folder at every open, so that a
+    // changed printerPorts.ini counts from the next document on.
+    EngineRawOutput(IPrinterSystem& printers, std::filesystem::path appFolder)
+        : printers_(printers), appFolder_(std::move(appFolder)) {}
     Status open(const std::string& target) override;
     Status write(std::string_view bytes) override;
     Status close() override;
 
 private:
     IPrinterSystem& printers_;
+    std::filesystem::path appFolder_;
     std::optional<RawOutput> output_;
 };
 

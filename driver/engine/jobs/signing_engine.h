@@ -17,6 +17,7 @@
 #include "common/device/ibox.h"
 #include "common/platform.h"
 #include "common/prompter.h"
+#include "common/settings/cls_prop.h"
 #include "driver/engine/jobs/job_journal.h"
 #include "driver/engine/jobs/status_view.h"
 #include "driver/engine/pickup/drive_lock.h"
@@ -41,6 +42,8 @@ struct EngineDeps {
     IPrinterSystem& printers;             // raw jobs on shared printers
     std::filesystem::path drive;          // the spool folder's drive
     std::filesystem::path currentFolder;  // result files, Documents.Dat
+    std::filesystem::path appFolder;      // the QR picture, the port map of raw outputs
+    const clsProp& prop;                  // the live settings object, handed to the component at every signing
     std::size_t pieceSize = 499'999;
 };
 

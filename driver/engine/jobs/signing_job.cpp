@@ -61,7 +61,7 @@ IBox* SigningJob::componentForSigning() {
         reply_ = utf8ToWin1253(kNoComponentText);
         return nullptr;
     }
-    SetBoxProperties(*box, GetProp());
+    SetBoxProperties(*box, d_.prop);
     return box;
 }
 
@@ -118,9 +118,10 @@ void SigningJob::printTo(PlacementVariant variant, std::string entry, EntrySpell
     }
     PlacementJob placement =
         placementFor(d_.drv, file_, upperCased ? upperCasedEntryForPrinting(entry) : entry, text, qr, d_.pieceSize);
-    if (withPicture && isWindowsOutput(entry) && QrPicture(qr)) placement.qrPicture = qrBitmapPath();
+    const fs::path bitmap = qrBitmapPath(d_.appFolder);
+    if (withPicture && isWindowsOutput(entry) && QrPicture(qr, bitmap)) placement.qrPicture = bitmap;
 
-    EngineRawOutput raw(d_.printers);
+    EngineRawOutput raw(d_.printers, d_.appFolder);
     EnginePrintOut printOut(d_.printOutput);
     PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
     auto outcome = PlaceAndPrint(placement, variant, ports);

@@ -5,11 +5,13 @@
 namespace quon {
 
 ReprintService::ReprintService(ReprintServiceDeps d)
-    : raw_(d.printers), printOut_(d.printOutput),
+    : raw_(d.printers, d.appFolder), printOut_(d.printOutput),
       reprint_{d.drv,      d.flags,          d.prompter,        d.box,        raw_,
                printOut_,  d.runner,         d.appFolder,       d.currentFolder, d.showStatus,
                // A printer output carries the QR code of the stored QR data.
-               [](const std::string& qr) { return QrPicture(qr) ? qrBitmapPath() : std::filesystem::path(); }},
+               [bitmap = qrBitmapPath(d.appFolder)](const std::string& qr) {
+                   return QrPicture(qr, bitmap) ? bitmap : std::filesystem::path();
+               }},
       reissue_{d.drv, d.prompter, d.box, d.signingRunning, d.currentFolder} {}
 
 }  // namespace quon

@@ -221,8 +221,9 @@ TEST_F(Backup, WithoutSerialNumberNothingIsTouched) {
 }
 
 TEST_F(Backup, WithoutTheComponentBothArchivesFailAndSaySo) {
-    BackupOutcome out = CreateBackUpFilesRt({prompter, [] { return static_cast<IBox*>(nullptr); }, clock, nullptr, {}},
-                                            false, true, folder("b"), serial);
+    BackupOutcome out =
+        CreateBackUpFilesRt({prompter, [] { return static_cast<IBox*>(nullptr); }, clock, settings, nullptr, {}}, false,
+                            true, folder("b"), serial);
     EXPECT_EQ(out.signatures.code, kBackupNoFilesRoot);
     EXPECT_EQ(out.history.code, kBackupNoFilesRoot);
     EXPECT_EQ(messages(MsgIcon::Error).size(), 2u);

@@ -81,10 +81,8 @@ struct OperationsFixture : ::testing::Test {
         // The signing engine hands the settings over before it signs.
         component->createTaxFiles(true);
         component->sFieldDelimiter("/");
-        clsProp prop;
-        prop.createTaxFiles = true;
-        prop.sDelimiter = "/";
-        SetProp(prop);
+        settings.createTaxFiles = true;
+        settings.sDelimiter = "/";
         drv.setPort("1");
         drv.StatBox = "On-Line";
         serial = component::testing::statusField(*component, "com1", 3);
@@ -95,7 +93,7 @@ struct OperationsFixture : ::testing::Test {
     OperationsContext& ctx() {
         if (!context)
             context = std::make_unique<OperationsContext>(OperationsContext{
-                drv, prompter, view, [this]() -> IBox* { return box.get(); }, runner, clock, appDir.path(),
+                drv, prompter, view, [this]() -> IBox* { return box.get(); }, runner, clock, settings, appDir.path(),
                 work.path(), [] { return std::string("QuonDriver"); }, progress});
         return *context;
     }
@@ -135,6 +133,7 @@ struct OperationsFixture : ::testing::Test {
     PosixProcessRunner runner;
     RecordingView view;
     DriverState drv;
+    clsProp settings;  // Param2.ini's settings, this test's own
     IProgress* progress = nullptr;
     std::string serial;
     std::unique_ptr<OperationsContext> context;

@@ -52,9 +52,7 @@ TEST_F(DeviceReports, CancellingTheZQuestionSendsNoZAndDeletesNothing) {
 }
 
 TEST_F(DeviceReports, TheZWithoutBackupFolderClosesTheDayAndCleansOnlyThisDevicesHistory) {
-    clsProp prop = GetProp();
-    prop.webServer = "http://127.0.0.1:9/";
-    SetProp(prop);
+    settings.webServer = "http://127.0.0.1:9/";
     sign("one\r\n");
     writeHistory(serial, 1, "one\r\n");
     writeHistory(serial, 2, "two\r\n");
@@ -236,16 +234,15 @@ TEST_F(DeviceReports, TheSignatureCheckTakesOnlyAnAFile) {
     EXPECT_EQ(prompter.shown().back().icon, MsgIcon::Warning);
 }
 
+// The settings are read as they are at each call: a change after the entries
+// were made counts.
 TEST_F(DeviceReports, WebUpdateCountsNothingPendingAsSuccess) {
-    clsProp prop = GetProp();
-    prop.webServer = "http://127.0.0.1:9/";
-    SetProp(prop);
+    settings.webServer = "http://127.0.0.1:9/";
     information.WebUpdate();  // the device's files were all sent: -255
     EXPECT_EQ(box->calls.back(), "updateServer " + serial);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Επιτυχής αποστολή αρχείων στην Γ.Γ.Π.Σ"});
 
-    prop.webServer.clear();
-    SetProp(prop);
+    settings.webServer.clear();
     information.WebUpdate();  // refused by the component, which says why
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_NE(prompter.shown()[1].text, "Επιτυχής αποστολή αρχείων στην Γ.Γ.Π.Σ");

@@ -11,7 +11,6 @@
 #include <map>
 #include <sstream>
 
-#include "common/paths.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/print_out.h"
 #include "driver/output/printer_fonts.h"
@@ -74,12 +73,8 @@ protected:
         for (auto& [name, listener] : gListeners) listener->clear();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        setAppFolder(dir_.path());
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        setAppFolder({});
-    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
 
     std::vector<std::string> jobsOf(const std::string& queue, std::size_t count) {
         return gListeners.at(queue)->waitForJobs(count);
@@ -110,7 +105,7 @@ protected:
     CupsPrinterSystem printers_;
     QtGraphicPrinter graphic_;
     ScriptedPrompter prompter_;
-    PrintOutput output_{printers_, graphic_, prompter_, PortMap()};
+    PrintOutput output_{printers_, graphic_, prompter_, dir_.path(), PortMap()};
 };
 
 std::vector<std::string> nonEmptyLines(const std::string& page) {
@@ -195,7 +190,7 @@ TEST_F(OutputCupsRaw, SharedPrinterPathsBecomeRawJobsOnThatServer) {
 }
 
 TEST_F(OutputCupsRaw, APictureOnARawRouteComesAsASecondJob) {
-    auto qr = QrPicture("raw route QR");
+    auto qr = QrPicture("raw route QR", qrBitmapPath(dir_.path()));
     ASSERT_TRUE(qr);
     EXPECT_EQ(output_.PrintOut("WINRReceipts,QR=0/0/2880/2880", "text\r\n", false, 0, qr), 1);
     auto jobs = jobsOf("Receipts", 2);
@@ -207,7 +202,7 @@ TEST_F(OutputCupsRaw, APictureOnARawRouteComesAsASecondJob) {
 }
 
 TEST_F(OutputCupsGraphic, TheDocumentPrintsInTheStoredFontAndGreekSurvives) {
-    ASSERT_TRUE(SavePrinterFont("Labels", PrinterFont{0, "DejaVu Serif", 11}).ok());
+    ASSERT_TRUE(SavePrinterFont(printerFontsPath(dir_.path()), "Labels", PrinterFont{0, "DejaVu Serif", 11}).ok());
     // "Τιμολόγιο 17" and "Σύνολο 12,40" in Windows-1253, as documents come.
     const std::string document = "\xD4\xE9\xEC\xEF\xEB\xFC\xE3\xE9\xEF 17\r\n\xD3\xFD\xED\xEF\xEB\xEF 12,40\r\n";
     output_.PrintOut("WINPLabels", document, true, 0);
@@ -238,7 +233,7 @@ TEST_F(OutputCupsGraphic, PagesBreakByTheRuleAndEveryPageCarriesTheBackground) {
     QImage form(200, 280, QImage::Format_RGB32);
     form.fill(QColor(230, 240, 255));
     ASSERT_TRUE(form.save(QString::fromStdString((dir_ / "form.png").string())));
-    ASSERT_TRUE(SavePrinterFont("Labels", PrinterFont{0, "DejaVu Sans Mono", 11}).ok());
+    ASSERT_TRUE(SavePrinterFont(printerFontsPath(dir_.path()), "Labels", PrinterFont{0, "DejaVu Sans Mono", 11}).ok());
     std::string document;
     for (int i = 1; i <= 200; ++i) document += "line " + std::to_string(i) + "\r\n";
     std::string entry = "WINPLabels,bitmap=" + (dir_ / "form.png").string();
@@ -282,7 +277,7 @@ TEST_F(OutputCupsGraphic, PagesBreakByTheRuleAndEveryPageCarriesTheBackground) {
 TEST_F(OutputCupsGraphic, TheQrPictureStandsAtTheQrRectangleOfTheLastPage) {
     std::string qrData(500, ' ');  // the QR data of a long signature
     for (std::size_t i = 0; i < qrData.size(); ++i) qrData[i] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i % 36];
-    auto qr = QrPicture(qrData);
+    auto qr = QrPicture(qrData, qrBitmapPath(dir_.path()));
     ASSERT_TRUE(qr);
     // Two inches square, three inches from the left and four from the top of the printable area.
     std::string entry = "WINPLabels,QR=4320/5760/2880/2880";

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "common/paths.h"
 #include "common/text_file.h"
 #include "driver/output/printer_fonts.h"
 #include "support/fake_printers.h"
@@ -22,21 +21,17 @@ protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        setAppFolder(dir_.path());
         printers_.printers = {"HP", "Kyocera", "Label"};
         printers_.defaultName = "Kyocera";
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        setAppFolder({});
-    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
 
     testing::TempDir dir_;
     std::filesystem::path previous_;
     FakePrinterSystem printers_;
     RecordingGraphicPrinter graphic_;
     ScriptedPrompter prompter_;
-    PrintOutput output_{printers_, graphic_, prompter_, PortMap()};
+    PrintOutput output_{printers_, graphic_, prompter_, dir_.path(), PortMap()};
 };
 
 TEST_F(OutputPrintOut, AnEmptyTextWhileCollectingWithoutPictureDoesNothing) {
@@ -75,7 +70,8 @@ TEST_F(OutputPrintOut, AMissingPrinterIsReportedAndTheDefaultPrinterUsed) {
 }
 
 TEST_F(OutputPrintOut, GraphicRouteDrawsInTheStoredFontOverTheBackgroundWithThePictureAtTheQrRectangle) {
-    ASSERT_TRUE(SavePrinterFont("Label", PrinterFont{2, "DejaVu Sans Mono", 9, true}).ok());
+    ASSERT_TRUE(
+        SavePrinterFont(printerFontsPath(dir_.path()), "Label", PrinterFont{2, "DejaVu Sans Mono", 9, true}).ok());
     dir_.write("form.bmp", "background");
     std::string entry = "WINPLabel:GDI,bitmap=" + (dir_ / "form.bmp").string() + ",QR=900/400/150/160";
     EXPECT_EQ(output_.PrintOut(entry, "a\r\n", true, 0), 1);
@@ -94,7 +90,7 @@ TEST_F(OutputPrintOut, GraphicRouteDrawsInTheStoredFontOverTheBackgroundWithTheP
 }
 
 TEST_F(OutputPrintOut, AMissingGraphicPrinterPrintsOnTheDefaultWithTheDefaultsFontAndCharacterSet) {
-    ASSERT_TRUE(SavePrinterFont("Kyocera", PrinterFont{0, "Kyocera font", 11}).ok());
+    ASSERT_TRUE(SavePrinterFont(printerFontsPath(dir_.path()), "Kyocera", PrinterFont{0, "Kyocera font", 11}).ok());
     dir_.write("printer1.ini", "255");  // Kyocera is at position 1: DOS Greek
     output_.PrintOut("WIPCanon", "\x89\x98\xA2\x9E\xA3\xE2\xA8\x98", false, 0);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
-#include "common/paths.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -23,9 +22,8 @@ std::string readQr(const std::filesystem::path& picture) {
 
 class OutputQrPicture : public ::testing::Test {
 protected:
-    void SetUp() override { setAppFolder(dir_.path()); }
-    void TearDown() override { setAppFolder({}); }
     TempDir dir_;
+    const std::filesystem::path bitmap_ = qrBitmapPath(dir_.path());
 };
 
 TEST_F(OutputQrPicture, TheBitmapReadsBackAsTheEncodedText) {
@@ -38,7 +36,7 @@ TEST_F(OutputQrPicture, TheBitmapReadsBackAsTheEncodedText) {
         std::string expected;  // UTF-8
     } cases[] = {{"ABC123", "ABC123"}, {greekWin1253, "Παραστατικό 42"}, {longData, longData}};
     for (const auto& c : cases) {
-        auto picture = QrPicture(c.data);
+        auto picture = QrPicture(c.data, bitmap_);
         ASSERT_TRUE(picture);
         EXPECT_EQ(readQr(dir_ / "QR2Print.bmp"), c.expected);
         EXPECT_EQ(picture->bytes, dir_.read("QR2Print.bmp"));
@@ -47,13 +45,13 @@ TEST_F(OutputQrPicture, TheBitmapReadsBackAsTheEncodedText) {
 }
 
 TEST_F(OutputQrPicture, EmptyDataEncodesTheReprintText) {
-    ASSERT_TRUE(QrPicture(""));
+    ASSERT_TRUE(QrPicture("", bitmap_));
     EXPECT_EQ(readQr(dir_ / "QR2Print.bmp"), "Επανεκτύπωση παραστατικού");
 }
 
 TEST_F(OutputQrPicture, TheBitmapFileIsReusedAndAPictureKeepsItsOwnCode) {
-    auto first = QrPicture("first document");
-    auto second = QrPicture("second document");
+    auto first = QrPicture("first document", bitmap_);
+    auto second = QrPicture("second document", bitmap_);
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->bytes, second->bytes);
     EXPECT_EQ(readQr(dir_ / "QR2Print.bmp"), "second document");
@@ -65,13 +63,13 @@ TEST_F(OutputQrPicture, NoPictureWhenTheMakerFails) {
     struct Refusing : IQrMaker {
         bool QRCreate(std::string_view, const std::filesystem::path&) override { return false; }
     } refusing;
-    EXPECT_FALSE(QrPicture("data", refusing));
+    EXPECT_FALSE(QrPicture("data", bitmap_, refusing));
 
     std::string tooLong(8000, 'x');  // beyond what a QR code holds
-    EXPECT_FALSE(QrPicture(tooLong));
+    EXPECT_FALSE(QrPicture(tooLong, bitmap_));
 
-    setAppFolder(dir_ / "no" / "such" / "folder");  // the bitmap cannot be written
-    EXPECT_FALSE(QrPicture("data"));
+    // The bitmap cannot be written.
+    EXPECT_FALSE(QrPicture("data", qrBitmapPath(dir_ / "no" / "such" / "folder")));
 }
 
 }  // namespace

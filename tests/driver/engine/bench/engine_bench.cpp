@@ -128,9 +128,7 @@ struct Bench {
         componentDir.write("quonports.ini", "com1 = emulated\r\n");
         component = std::make_unique<component::WebUpdateBox>(componentDir.path(), prompter);
         box = std::make_unique<TimedBox>(*component);
-        clsProp prop;
-        prop.createTaxFiles = true;
-        SetProp(prop);
+        settings.createTaxFiles = true;
         drv.setPort("com1");
         drv.SerialNumber_ = BoxSerial(*box, "com1");
         drv.OutPrnNet_ = (work / "out.prn").string();
@@ -139,7 +137,7 @@ struct Bench {
         fs::create_directories(spoolFolder(drive.path()));
         engine = std::make_unique<SigningEngine>(EngineDeps{drv, flags, view, prompter, [this] { return box.get(); },
                                                             clock, runner, *output, printers, drive.path(),
-                                                            work.path()});
+                                                            work.path(), work.path(), settings});
         engine->setTimers(true, true);
     }
 
@@ -159,12 +157,13 @@ struct Bench {
     std::unique_ptr<component::WebUpdateBox> component;
     std::unique_ptr<TimedBox> box;
     DriverState drv;
+    clsProp settings;
     StartupFlags flags;
     SystemClock clock;
     PosixProcessRunner runner;
     CupsPrinterSystem printers;
     testing::NoGraphicPrinter graphic;
-    std::unique_ptr<PrintOutput> output = std::make_unique<PrintOutput>(printers, graphic, prompter);
+    std::unique_ptr<PrintOutput> output = std::make_unique<PrintOutput>(printers, graphic, prompter, work.path());
     std::unique_ptr<SigningEngine> engine;
     int signedToday = 0;
 };

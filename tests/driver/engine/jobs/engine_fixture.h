@@ -50,22 +50,19 @@ protected:
     EngineTest() {
         componentDir.write("quonports.ini", "com1 = emulated timeout=300 retries=1\r\n");
         box = std::make_unique<component::WebUpdateBox>(componentDir.path(), prompter);
-        clsProp prop;
-        prop.createTaxFiles = true;
-        prop.sDelimiter = "/";
-        prop.QRServer = "https://qr.example.gr/check";
-        SetProp(prop);
+        settings.createTaxFiles = true;
+        settings.sDelimiter = "/";
+        settings.QRServer = "https://qr.example.gr/check";
         drv.setPort("com1");
         drv.SerialNumber_ = BoxSerial(*box, "com1");
         drv.OutPrnNet_ = (work / "out.prn").string();
-        printOutput = std::make_unique<PrintOutput>(printers, graphic, prompter);
+        printOutput = std::make_unique<PrintOutput>(printers, graphic, prompter, programDir.path());
         engine = std::make_unique<SigningEngine>(EngineDeps{drv, flags, view, prompter, [this] { return box.get(); },
                                                             clock, runner, *printOutput, printers, drive.path(),
-                                                            work.path()});
+                                                            work.path(), programDir.path(), settings});
         engine->setTimers(true, true);
         std::filesystem::create_directories(spoolFolder(drive.path()));
     }
-    ~EngineTest() override { SetProp(clsProp{}); }
 
     emulator::DeviceModel& device() { return *box->emulatedDevice("com1"); }
     long long totalCounter() {
@@ -90,11 +87,12 @@ protected:
         return historyFolderOf(files);
     }
 
-    TempDir componentDir, drive, work;
+    TempDir componentDir, drive, work, programDir;
     ScriptedPrompter prompter;
     RecordingStatusView view;
     std::unique_ptr<component::WebUpdateBox> box;
     DriverState drv;
+    clsProp settings;  // Param2.ini's settings, this test's own
     StartupFlags flags;
     SystemClock clock;
     PosixProcessRunner runner;

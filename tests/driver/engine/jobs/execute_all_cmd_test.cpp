@@ -193,7 +193,8 @@ TEST_F(CommandDocument, AnAnswerThatCannotBeWrittenAfterSigningSaysTheDocumentWa
     flags.CommandLine =
         "com2 " + (work / "inv.txt").string() + ";answers/answer.txt 0 " + (work / "Out.prn").string() + " 0";
     NoCommandStatus status;
-    CommandModeDeps deps{drv, flags, prompter, [this] { return box.get(); }, status, clock, program, work.path()};
+    CommandModeDeps deps{drv, flags, prompter, [this] { return box.get(); }, status, clock, program, work.path(),
+                         settings};
     deps.signDocument = [this](bool) { engine->ExecuteAllCmd(); };
     const long long before = totalCounter();
 

@@ -1,6 +1,7 @@
 // The end of a signing, where a spool job and a document named directly
 // share their steps but differ on purpose: with AbortJobOnError_ both delete
-// the document, yet only the spool job also tells a refusal for good.
+// the document, yet only the spool job also tells a refusal for good. Both
+// hand the component the settings as they are at the signing.
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
@@ -51,6 +52,36 @@ TEST_F(EngineTest, AbortOnErrorDeletesTheDocumentAndOnlyASpoolJobTellsARefusalFo
         if (c.told) {
             EXPECT_TRUE(told[0].starts_with("Προσοχή !\r\nΗ ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!\r\n"));
         }
+    }
+}
+
+// The settings reach the component at every signing as they are then: the
+// engine holds the live settings object, which may change while it runs.
+TEST_F(EngineTest, EverySigningHandsTheComponentTheSettingsAsTheyAreThen) {
+    struct Case {
+        std::string jobCode;  // empty: a document named directly
+        std::string qrServer;
+        std::string delimiter;
+    };
+    const Case cases[] = {
+        {"143005", "https://qr.example.gr/first", "/"},
+        {"143006", "https://qr.example.gr/second", ";"},
+        {"", "https://qr.example.gr/third", "|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qrServer);
+        settings.QRServer = c.qrServer;
+        settings.sDelimiter = c.delimiter;
+        if (!c.jobCode.empty()) {
+            spool(kInvoice, c.jobCode);
+            engine->ExecuteAll();
+        } else {
+            drv.FileIn = work.write("inv.txt", kInvoice).string();
+            engine->ExecuteAllCmd();
+        }
+        EXPECT_EQ(splitLines(result()).at(0), printNumber(0));
+        EXPECT_EQ(box->QRServer(), c.qrServer);
+        EXPECT_EQ(box->sFieldDelimiter(), c.delimiter);
     }
 }
 

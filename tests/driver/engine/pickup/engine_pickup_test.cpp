@@ -26,7 +26,7 @@ TEST_F(EnginePickup, ASecondEngineOnTheDriveWaitsSaysWhyAndGoesOnWhenTheDriveIsF
     ScriptedPrompter otherPrompter;
     RecordingStatusView otherView;
     SigningEngine other(EngineDeps{drv, flags, otherView, otherPrompter, [this] { return box.get(); }, clock, runner,
-                                   *printOutput, printers, drive.path(), work.path()});
+                                   *printOutput, printers, drive.path(), work.path(), programDir.path(), settings});
     other.setTimers(true, true);
     other.pickupTick();
     other.jobTick();

@@ -17,7 +17,7 @@ TEST_F(EngineTest, CopiesByReprintPrintTheSignedDocumentAgainWithoutSigning) {
     drv.StatBox = "On-Line";
     work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', '1', {}, "INVOICE", "ORIGINAL"));
     ReprintService reprints({drv, flags, prompter, [this] { return box.get(); }, runner, *printOutput, printers,
-                             work.path(), work.path(), {}, [] { return true; }});
+                             programDir.path(), work.path(), {}, [] { return true; }});
     int asked = 0;
     engine->reprintLast = [&] {
         ++asked;
