@@ -1,8 +1,8 @@
 #include "component/device_links.h"
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
-#include "component/component_codes.h"
 #include "emulator/device_model.h"
 #include "link/link_client.h"
 #include "link/request_handler.h"

@@ -1,8 +1,8 @@
 #include "component/device_records.h"
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
-#include "component/component_codes.h"
 #include "component/signature_files.h"
 
 namespace fs = std::filesystem;

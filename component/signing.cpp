@@ -4,9 +4,9 @@
 #include <random>
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/sha1.h"
-#include "component/component_codes.h"
 #include "component/signature_files.h"
 #include "link/frame.h"
 #include "link/link_client.h"
@@ -61,7 +61,7 @@ std::string filesNotWrittenText(const std::string& why, const SignatureLine& lin
 
 // A code for a document that was never sent: whatever went wrong around it,
 // it is tried again, never dropped (the engine drops at -9 and below).
-std::int16_t retryable(std::int16_t code) { return code <= -9 ? kJournalFailed : code; }
+std::int16_t retryable(std::int16_t code) { return code <= kRefusedForGood ? kJournalFailed : code; }
 
 // A request that owns the document from here on: the document's one copy in
 // this process besides the link's own (a document may be hundreds of MB).
@@ -174,7 +174,7 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
 }  // namespace
 
 bool fateUnknown(std::int16_t code) {
-    return (code <= -1 && code >= -5) || code == kBadDeviceReply;
+    return (code <= kLinkTimeout && code >= kLinkTooLarge) || code == kBadDeviceReply;
 }
 
 std::string printedQrText(const std::string& deviceQr, const std::string& qrServer) {
@@ -230,7 +230,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
         if (!reply.ok()) return failure(reply.code, reply.text);
         auto line = parseSignatureLine(reply.field(3));
         if (!line || !signatureMatches(request.document(), *line))
-            return failure(kSignatureInvalid, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
+            return failure(kInvalidSignature, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
         if (job.keepFiles) {
             if (auto kept = keepFiles(context, request.document(), *line, 0, job.record, true); !kept)
                 return failure(kFilesNotWritten, filesNotWrittenText(kept.error()));
@@ -261,7 +261,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
     auto line = parseSignatureLine(reply.field(3));
     if (!line || !signatureMatches(request.document(), *line) || line->serial != entry.serial) {
         (void)context.journal.clear(job.port);
-        return failure(kSignatureInvalid, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
+        return failure(kInvalidSignature, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
     }
     long long zNumber = parseWholeNumber(reply.field(6)).value_or(0);
     if (job.keepFiles) {

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_check.h"
-#include "component/component_codes.h"
 #include "component/document_file.h"
 #include "component/e_record.h"
 #include "component/elot.h"
@@ -19,7 +19,6 @@
 #include "component/upload_record.h"
 #include "component/verify_sign.h"
 #include "component/z_report.h"
-#include "emulator/device_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +57,7 @@ void WebUpdateBox::SendCommand_(const std::string& port, const std::string& comm
                                 std::string& reply, bool suppress, const std::string&) {
     remember(port);
     if (reservedCommand(command)) {
-        err = emulator::kUnknownCommand;
+        err = kUnknownCommand;
         reply = utf8ToWin1253("Η εντολή δίνεται μόνο μέσω της λειτουργίας της");
         showError(suppress, err, reply);
         return;

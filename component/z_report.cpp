@@ -1,7 +1,7 @@
 #include "component/z_report.h"
 
 #include "common/codec.h"
-#include "component/component_codes.h"
+#include "common/device/result_codes.h"
 #include "component/device_records.h"
 #include "component/signing.h"
 

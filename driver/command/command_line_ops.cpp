@@ -3,6 +3,7 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int16_t kCancelledByUser = 97;
-constexpr std::int16_t kInvalidSignature = -16;
 
 constexpr const char* kZQuestionTitle = "Προσοχή !!! ";
 constexpr const char* kZQuestion1 = "Θέλετε σίγουρα να εκτελέσετε 'Ζ' Ημέρας ?";
@@ -96,9 +96,8 @@ CommandAnswer Operation::run() {
             return answer(err, line2(reply, err != 0));
         case CommandOp::GetDllPath: {
             showStatus(flags_.show);
-            std::string dllDir, boxFiles;
-            box().GetDllPath(dllDir, boxFiles);
-            return answer(0, dllDir + std::string(kCrLf) + boxFiles);
+            const BoxFolders folders = boxFoldersOf(&box(), d_.currentFolder);
+            return answer(0, folders.dllDir + std::string(kCrLf) + folders.boxFiles);
         }
         case CommandOp::SendCommand2:
         case CommandOp::SendCommand:
@@ -166,10 +165,7 @@ CommandAnswer Operation::makeZReport() {
 
     CopyTaxProperties(device, GetProp());
     device.MakeZReport(port, err, reply, flags_.suppress, "");
-    std::string dllDir, boxFiles;
-    device.GetDllPath(dllDir, boxFiles);
-    fs::path history = historyFolderOf(boxFiles);
-    if (history.is_relative()) history = d_.currentFolder / history;
+    const fs::path history = boxFoldersOf(&device, d_.currentFolder).history;
 
     if (deleteHistory && err == 0) {
         std::int16_t statusErr = 0;

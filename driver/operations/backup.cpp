@@ -79,9 +79,8 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // A folder that cannot be made shows up as an archive that cannot be opened.
     (void)makeSurePathExists(backupPath);
 
-    std::string dllDir, boxFiles;
-    if (IBox* box = deps.box()) box->GetDllPath(dllDir, boxFiles);
-    const std::string root = signatureFilesRoot(boxFiles);
+    const BoxFolders folders = boxFoldersOf(deps.box(), deps.currentFolder);
+    const fs::path root = folders.resolved(signatureFilesRoot(folders.boxFiles));
 
     const std::string stamp = backupTimeStamp(serial, deps.clock.now());
     const fs::path archiveA = backupPath + stamp + ".Zip";
@@ -120,14 +119,14 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // With sending on, a tax file the upload has not sent yet is archived
     // but stays for the upload; a later move takes it once it is sent.
     std::vector<fs::path> unsent;
-    if (move && GetProp().sendTaxFiles) unsent = taxFilesWaitingToBeSent(dllDir, serial, signatureFiles);
+    if (move && GetProp().sendTaxFiles) unsent = taxFilesWaitingToBeSent(folders.resolved(folders.dllDir), serial, signatureFiles);
     const bool taxFilesKept = !unsent.empty();
     outcome.signatures = runArchive(root, signatureFiles, archiveA, kSignaturesProgress, std::move(unsent));
     report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved}, taxFilesKept);
 
     // The history archive is made whatever became of the first. Its folder
     // is the one the engine writes the history into.
-    const fs::path historyFolder = historyFolderOf(boxFiles);
+    const fs::path& historyFolder = folders.history;
     outcome.history = runArchive(historyFolder, filesContaining(historyFolder, serial), archiveB, kHistoryProgress);
     report(outcome.history, {texts::kHistorySaved, texts::kHistoryNotSaved});
     return outcome;

@@ -165,7 +165,8 @@ int QuonDriverApp::runCommand() {
     };
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
-        const BackupDeps backup{env_.prompter, env_.box, env_.clock, nullptr, [] { return std::string("QuonDriver"); }};
+        const BackupDeps backup{env_.prompter, env_.box, env_.clock, nullptr,
+                                [] { return std::string("QuonDriver"); }, env_.currentFolder};
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };

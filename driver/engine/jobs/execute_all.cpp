@@ -8,6 +8,7 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
@@ -33,7 +34,6 @@ namespace {
 
 using signing_text::kErrorLabel;
 
-constexpr std::int16_t kClockAdjusting = 48;
 constexpr std::int16_t kOutOfOrderCode = 98;
 constexpr std::size_t kSignatureLength = 77;
 

@@ -14,6 +14,7 @@
 
 #include "common/codec.h"
 #include "common/device/ibox.h"
+#include "common/device/result_codes.h"
 #include "common/private_files.h"
 #include "common/text_file.h"
 #include "driver/engine/jobs/history.h"

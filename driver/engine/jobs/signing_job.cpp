@@ -3,6 +3,7 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/private_files.h"
 #include "common/settings/cls_prop.h"
@@ -18,10 +19,6 @@ namespace quon {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::int16_t kRefusedForGood = -9;
-constexpr std::int16_t kWrongSignature = -16;  // the signature does not cover the document
-constexpr std::int16_t kNoComponent = -1;
 
 constexpr const char* kAttention = "Προσοχή !";
 constexpr const char* kWrongSignatureText = "Η ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!";
@@ -86,7 +83,7 @@ void SigningJob::showAbort() {
 void SigningJob::tellRefusal(RefusalTexts texts) {
     if (d_.drv.SupressError_) return;
     std::string text;
-    if (err_ == kWrongSignature)
+    if (err_ == kInvalidSignature)
         text = std::string(kAttention) + "\r\n" + kWrongSignatureText + "\r\n" + kCallSupplier;
     else if (err_ == kFilesNotWritten && texts == RefusalTexts::WithFilesNotWritten)
         text = filesNotWrittenText();
@@ -99,10 +96,7 @@ void SigningJob::tellRefusal(RefusalTexts texts) {
 std::string SigningJob::filesNotWrittenText() { return std::string(kError13) + "\r\n" + kFilesProblem; }
 
 fs::path SigningJob::historyFolder() {
-    std::string dllDir, boxFiles;
-    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
-    fs::path folder = historyFolderOf(boxFiles);
-    if (folder.is_relative()) folder = d_.currentFolder / folder;
+    fs::path folder = boxFoldersOf(d_.box(), d_.currentFolder).history;
     (void)makePrivateFolder(folder);
     return folder;
 }

@@ -120,10 +120,7 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
         return failed();
     }
 
-    std::string dllDir, boxFiles;
-    if (IBox* box = d.box ? d.box() : nullptr) box->GetDllPath(dllDir, boxFiles);
-    fs::path history = historyFolderOf(boxFiles);
-    if (history.is_relative()) history = d.currentFolder / history;
+    const fs::path history = boxFoldersOf(d.box ? d.box() : nullptr, d.currentFolder).history;
     const auto copy = historyCopyOf(history, serial, counter);
     if (!copy) {
         d.prompter.message({std::string(kNotFound1) + "\r" + kNotFound2, MsgIcon::Warning, kTitle});

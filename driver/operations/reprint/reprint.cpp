@@ -143,10 +143,7 @@ ReprintOutcome Reprint::run() {
         if (serial.empty()) return ReprintOutcome::Cancelled;
     }
 
-    std::string dllDir, boxFiles;
-    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
-    fs::path history = historyFolderOf(boxFiles);
-    if (history.is_relative()) history = d_.currentFolder / history;
+    const fs::path history = boxFoldersOf(d_.box(), d_.currentFolder).history;
     const auto copy = refersToLast(reference_) ? lastHistoryCopy(history, serial)
                                                : historyCopyOf(history, serial, reference_);
     if (!copy) return failed();
