@@ -4,6 +4,7 @@
 #include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
+#include "component/component_texts.h"
 #include "component/device_records.h"
 #include "component/signature_files.h"
 #include "component/signing.h"
@@ -59,7 +60,7 @@ bool reportWaitingFiles(ComponentContext& context, Report& report) {
 }
 
 CheckResult failed(Report& report, const DeviceFailure& failure) {
-    report.add("Λάθος " + std::to_string(failure.code) + ": " + win1253ToUtf8(failure.text));
+    report.add(texts::kErrorWord + std::to_string(failure.code) + ": " + win1253ToUtf8(failure.text));
     return CheckResult{failure.code, report.text()};
 }
 

@@ -7,6 +7,7 @@
 #include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/sha1.h"
+#include "component/component_texts.h"
 #include "component/signature_files.h"
 #include "link/frame.h"
 #include "link/link_client.h"
@@ -26,8 +27,6 @@ constexpr std::size_t kMaxSigningIdLength = 32;
 constexpr std::size_t kSignRequestHeaderMax = 2 + kMaxSigningIdLength + 1;
 static_assert(kMaxDocumentBytes + kSignRequestHeaderMax <= link::kMaxPayload,
               "the largest document goes to the device in one request of its link");
-
-constexpr const char* kTitle = "ΕΑΦΔΣΣ";
 
 std::string newSigningId() {
     std::random_device random;
@@ -50,7 +49,7 @@ SignResult failure(std::int16_t code, std::string text) { return SignResult{code
 std::string ansi(std::string_view utf8) { return utf8ToWin1253(utf8); }
 
 std::string filesNotWrittenText(const std::string& why) {
-    return ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + why);
+    return ansi(texts::kFilesProblem + why);
 }
 
 // The same for a document the device did sign: its caller must not send it
@@ -161,7 +160,7 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
                     context.prompter.message({"Τα αρχεία ΕΑΦΔΣΣ του παραστατικού με ΠΑΗΨΣ\r\n" + line->text() +
                                                   "\r\nδεν γράφτηκαν: " + kept.error() +
                                                   "\r\nΘα γραφτούν μόλις ο φάκελος τα δεχθεί.",
-                                              MsgIcon::Warning, kTitle});
+                                              MsgIcon::Warning, texts::kBoxTitle});
                 }
             }
         }
@@ -244,7 +243,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
     DeviceReply status = context.links.request(job.port, "a/");
     if (!status.ok()) return failure(status.code, status.text);
     auto totalBefore = parseWholeNumber(status.field(5));
-    if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ"));
+    if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi(texts::kUnreadableReply));
 
     JournalEntry entry{usableId(job.id) ? job.id : newSigningId(), digest, *totalBefore, status.field(3), job.record,
                        std::move(job.document)};

@@ -27,7 +27,7 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
     SetProp(loadParam2(appFolder));
     StartupFlags flags = parseCommandLine(rawCommandLine);
     if (!componentUsable(box)) {
-        prompter.message({texts::kComponentUnusable, MsgIcon::Error, "QuonDriver"});
+        prompter.message({texts::kComponentUnusable, MsgIcon::Error, texts::kDriverTitle});
         return {MainOutcome::End, flags};
     }
     // The window options and the passwords are not kept by this program yet.

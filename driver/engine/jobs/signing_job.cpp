@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "common/private_files.h"
 #include "common/settings/cls_prop.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/jobs/print_ports.h"
 #include "driver/engine/pickup/spool_folder.h"
@@ -26,7 +27,6 @@ constexpr const char* kCallSupplier = "Επικοινωνήστε με τον π
 constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
 constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
 constexpr const char* kCleanupError = "Λάθος : ";
-constexpr const char* kNoComponentText = "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll";
 // The number shown before the description of an unexpected error.
 constexpr int kUnexpectedErrorNumber = 1;
 
@@ -55,7 +55,7 @@ IBox* SigningJob::componentForSigning() {
     IBox* box = d_.box();
     if (!box) {
         err_ = kNoComponent;
-        reply_ = utf8ToWin1253(kNoComponentText);
+        reply_ = utf8ToWin1253(texts::kComponentUnusable);
         return nullptr;
     }
     SetBoxProperties(*box, GetProp());
@@ -90,7 +90,7 @@ void SigningJob::tellRefusal(RefusalTexts texts) {
     else
         text = std::string(kAttention) + "\r\n(" + std::to_string(err_) + ") " + win1253ToUtf8(reply_) + "\r\n" +
                kCallSupplier;
-    e_.msgBoxQuon(text, MsgIcon::Error, signing_text::kMessageTitle);
+    e_.msgBoxQuon(text, MsgIcon::Error, texts::kDeviceMessageTitle);
 }
 
 std::string SigningJob::filesNotWrittenText() { return std::string(kError13) + "\r\n" + kFilesProblem; }

@@ -22,7 +22,6 @@ void showWaiting(IStatusView& view);
 
 // The texts a signing shows beyond its own steps (UTF-8).
 namespace signing_text {
-inline constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 inline constexpr const char* kErrorLabel = "Λάθος: ";
 }  // namespace signing_text
 

@@ -6,6 +6,7 @@
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/placement.h"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTitle = "QuonDriver";
 constexpr const char* kCounterPrompt = "Εισάγετε αριθμό ΠΑΗΨΣ Παραστατικού ...";
 constexpr const char* kFirstCounter = "00000001";
 constexpr const char* kCounterPattern = "########00000000";
@@ -70,7 +70,8 @@ private:
 };
 
 ReprintOutcome Reprint::failed() {
-    if (!commandMode_) d_.prompter.message({std::string(kFailedBox1) + "\r" + kFailedBox2, MsgIcon::Error, kTitle});
+    if (!commandMode_)
+        d_.prompter.message({std::string(kFailedBox1) + "\r" + kFailedBox2, MsgIcon::Error, texts::kDriverTitle});
     writeResult(kReprintFailed, kFailedText);
     return ReprintOutcome::Failed;
 }
@@ -83,7 +84,7 @@ void Reprint::writeResult(long code, const char* textUtf8) {
 }
 
 std::optional<ReprintOutcome> Reprint::askForCounter() {
-    auto typed = d_.prompter.input({kCounterPrompt, kTitle, kFirstCounter});
+    auto typed = d_.prompter.input({kCounterPrompt, texts::kDriverTitle, kFirstCounter});
     const std::string answer = typed ? trim(utf8ToWin1253(*typed)) : std::string();
     if (answer.empty()) return failed();
     // A number gets at least eight digits; anything else is looked up as typed (and not found).
