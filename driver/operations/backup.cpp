@@ -81,6 +81,7 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
 
     const BoxFolders folders = boxFoldersOf(deps.box(), deps.currentFolder);
     const fs::path root = folders.resolved(signatureFilesRoot(folders.boxFiles));
+    const fs::path dllDir = folders.resolved(folders.dllDir);
 
     const std::string stamp = backupTimeStamp(serial, deps.clock.now());
     const fs::path archiveA = backupPath + stamp + ".Zip";
@@ -119,7 +120,7 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // With sending on, a tax file the upload has not sent yet is archived
     // but stays for the upload; a later move takes it once it is sent.
     std::vector<fs::path> unsent;
-    if (move && GetProp().sendTaxFiles) unsent = taxFilesWaitingToBeSent(folders.resolved(folders.dllDir), serial, signatureFiles);
+    if (move && GetProp().sendTaxFiles) unsent = taxFilesWaitingToBeSent(dllDir, serial, signatureFiles);
     const bool taxFilesKept = !unsent.empty();
     outcome.signatures = runArchive(root, signatureFiles, archiveA, kSignaturesProgress, std::move(unsent));
     report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved}, taxFilesKept);
