@@ -1,14 +1,14 @@
 #include "component/box_check.h"
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
-#include "component/component_codes.h"
+#include "component/component_texts.h"
 #include "component/device_records.h"
 #include "component/signature_files.h"
 #include "component/signing.h"
 #include "component/verify_sign.h"
-#include "emulator/device_codes.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +60,7 @@ bool reportWaitingFiles(ComponentContext& context, Report& report) {
 }
 
 CheckResult failed(Report& report, const DeviceFailure& failure) {
-    report.add("Λάθος " + std::to_string(failure.code) + ": " + win1253ToUtf8(failure.text));
+    report.add(texts::kErrorWord + std::to_string(failure.code) + ": " + win1253ToUtf8(failure.text));
     return CheckResult{failure.code, report.text()};
 }
 
@@ -137,7 +137,7 @@ CheckResult checkBoxSystem(ComponentContext& context, const std::string& port, c
         auto span = parseRange(range);
         if (!span) {
             report.add("Λάθος εύρος ελέγχου: " + win1253ToUtf8(range));
-            return CheckResult{emulator::kBadRange, report.text()};
+            return CheckResult{kBadRange, report.text()};
         }
         for (long long z = span->from; z <= span->to; ++z) zs.push_back(z);
         long long lastClosed = std::min(span->to, status->openZ - 1);

@@ -1,8 +1,9 @@
 #include "component/device_links.h"
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
-#include "component/component_codes.h"
+#include "component/component_texts.h"
 #include "emulator/device_model.h"
 #include "link/link_client.h"
 #include "link/request_handler.h"
@@ -66,7 +67,7 @@ DeviceReply parseDeviceReply(const std::string& raw) {
     if (!code || *code < INT16_MIN || *code > INT16_MAX ||
         reply.fields[1].find_first_not_of("-0123456789") != std::string::npos) {
         reply.code = kBadDeviceReply;
-        reply.text = utf8ToWin1253("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ");
+        reply.text = utf8ToWin1253(texts::kUnreadableReply);
         reply.fields.clear();
         return reply;
     }

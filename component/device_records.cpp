@@ -1,8 +1,9 @@
 #include "component/device_records.h"
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
-#include "component/component_codes.h"
+#include "component/component_texts.h"
 #include "component/signature_files.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ bool failed(const DeviceReply& reply, DeviceFailure& failure) {
     return true;
 }
 
-void unreadable(DeviceFailure& failure) { failure = {kBadDeviceReply, utf8ToWin1253("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ")}; }
+void unreadable(DeviceFailure& failure) { failure = {kBadDeviceReply, utf8ToWin1253(texts::kUnreadableReply)}; }
 
 }  // namespace
 
@@ -75,7 +76,7 @@ bool keepZFile(ComponentContext& context, const std::string& port, const ZRecord
     auto lines = readZSignatures(context, port, std::stoll(z.zNumber), failure);
     if (!lines) return false;
     if (auto written = writeZFile(folder, zFileNameOf(z), formatZFile(z, *lines)); !written) {
-        failure = {kFilesNotWritten, utf8ToWin1253("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + written.error())};
+        failure = {kFilesNotWritten, utf8ToWin1253(texts::kFilesProblem + written.error())};
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "common/device/document_texts.h"
+
 namespace quon::component {
 namespace {
 
@@ -24,18 +26,19 @@ DocumentFile fromErrno(int err) {
     return fault(DocumentFault::Unreadable, std::strerror(err));
 }
 
-// What a file that is not a document is, in the words the texts use.
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "φάκελος";
-    if (S_ISFIFO(mode)) return "FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "συσκευή";
-    if (S_ISSOCK(mode)) return "socket";
-    return "ειδικό αρχείο";
+// What the file type of a stat is, for the texts.
+std::filesystem::file_type typeOf(mode_t mode) {
+    if (S_ISDIR(mode)) return std::filesystem::file_type::directory;
+    if (S_ISFIFO(mode)) return std::filesystem::file_type::fifo;
+    if (S_ISCHR(mode)) return std::filesystem::file_type::character;
+    if (S_ISBLK(mode)) return std::filesystem::file_type::block;
+    if (S_ISSOCK(mode)) return std::filesystem::file_type::socket;
+    return std::filesystem::file_type::unknown;
 }
 
 // A file that is no document, or one over the limit; nothing wrong otherwise.
 std::optional<DocumentFile> refused(const struct stat& st, std::uintmax_t maxBytes) {
-    if (!S_ISREG(st.st_mode)) return fault(DocumentFault::NotAFile, kindOf(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return fault(DocumentFault::NotAFile, std::string(fileKindText(typeOf(st.st_mode))));
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes) return fault(DocumentFault::TooLarge, {}, size);
     return std::nullopt;

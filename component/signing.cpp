@@ -4,9 +4,10 @@
 #include <random>
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/sha1.h"
-#include "component/component_codes.h"
+#include "component/component_texts.h"
 #include "component/signature_files.h"
 #include "link/frame.h"
 #include "link/link_client.h"
@@ -26,8 +27,6 @@ constexpr std::size_t kMaxSigningIdLength = 32;
 constexpr std::size_t kSignRequestHeaderMax = 2 + kMaxSigningIdLength + 1;
 static_assert(kMaxDocumentBytes + kSignRequestHeaderMax <= link::kMaxPayload,
               "the largest document goes to the device in one request of its link");
-
-constexpr const char* kTitle = "ΕΑΦΔΣΣ";
 
 std::string newSigningId() {
     std::random_device random;
@@ -50,7 +49,7 @@ SignResult failure(std::int16_t code, std::string text) { return SignResult{code
 std::string ansi(std::string_view utf8) { return utf8ToWin1253(utf8); }
 
 std::string filesNotWrittenText(const std::string& why) {
-    return ansi("Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: " + why);
+    return ansi(texts::kFilesProblem + why);
 }
 
 // The same for a document the device did sign: its caller must not send it
@@ -61,7 +60,7 @@ std::string filesNotWrittenText(const std::string& why, const SignatureLine& lin
 
 // A code for a document that was never sent: whatever went wrong around it,
 // it is tried again, never dropped (the engine drops at -9 and below).
-std::int16_t retryable(std::int16_t code) { return code <= -9 ? kJournalFailed : code; }
+std::int16_t retryable(std::int16_t code) { return code <= kRefusedForGood ? kJournalFailed : code; }
 
 // A request that owns the document from here on: the document's one copy in
 // this process besides the link's own (a document may be hundreds of MB).
@@ -161,7 +160,7 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
                     context.prompter.message({"Τα αρχεία ΕΑΦΔΣΣ του παραστατικού με ΠΑΗΨΣ\r\n" + line->text() +
                                                   "\r\nδεν γράφτηκαν: " + kept.error() +
                                                   "\r\nΘα γραφτούν μόλις ο φάκελος τα δεχθεί.",
-                                              MsgIcon::Warning, kTitle});
+                                              MsgIcon::Warning, texts::kBoxTitle});
                 }
             }
         }
@@ -174,7 +173,7 @@ std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJ
 }  // namespace
 
 bool fateUnknown(std::int16_t code) {
-    return (code <= -1 && code >= -5) || code == kBadDeviceReply;
+    return (code <= kLinkTimeout && code >= kLinkTooLarge) || code == kBadDeviceReply;
 }
 
 std::string printedQrText(const std::string& deviceQr, const std::string& qrServer) {
@@ -230,7 +229,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
         if (!reply.ok()) return failure(reply.code, reply.text);
         auto line = parseSignatureLine(reply.field(3));
         if (!line || !signatureMatches(request.document(), *line))
-            return failure(kSignatureInvalid, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
+            return failure(kInvalidSignature, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
         if (job.keepFiles) {
             if (auto kept = keepFiles(context, request.document(), *line, 0, job.record, true); !kept)
                 return failure(kFilesNotWritten, filesNotWrittenText(kept.error()));
@@ -244,7 +243,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
     DeviceReply status = context.links.request(job.port, "a/");
     if (!status.ok()) return failure(status.code, status.text);
     auto totalBefore = parseWholeNumber(status.field(5));
-    if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ"));
+    if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi(texts::kUnreadableReply));
 
     JournalEntry entry{usableId(job.id) ? job.id : newSigningId(), digest, *totalBefore, status.field(3), job.record,
                        std::move(job.document)};
@@ -261,7 +260,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
     auto line = parseSignatureLine(reply.field(3));
     if (!line || !signatureMatches(request.document(), *line) || line->serial != entry.serial) {
         (void)context.journal.clear(job.port);
-        return failure(kSignatureInvalid, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
+        return failure(kInvalidSignature, ansi("Λανθασμένη ΠΑΗΨΣ από την ΕΑΦΔΣΣ"));
     }
     long long zNumber = parseWholeNumber(reply.field(6)).value_or(0);
     if (job.keepFiles) {

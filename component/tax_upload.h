@@ -17,18 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "common/device/result_codes.h"
 #include "component/component_folder.h"
 #include "component/key_store.h"
 
 namespace quon::component {
 
-inline constexpr std::int16_t kUploadSent = 0;
-inline constexpr std::int16_t kUploadNothingPending = -255;  // every file was already sent: a success
-inline constexpr std::int16_t kUploadNoServer = -1;           // no server address or no device named
-inline constexpr std::int16_t kUploadUnreachable = -2;        // no answer from the server
-inline constexpr std::int16_t kUploadRefused = -3;            // the server answered with an error status
-inline constexpr std::int16_t kUploadFilesUnreadable = -4;
-inline constexpr std::int16_t kUploadLedgerFailed = -5;       // sent, but could not be noted as sent
+// The outcome codes (kUpload...) are in common/device/result_codes.h.
 inline constexpr int kDefaultIntervalMinutes = 60;
 inline constexpr int kMaxIntervalMinutes = 546;  // what quonUpdater's 16-bit due test can hold
 

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "common/codec.h"
+#include "common/device/document_texts.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_check.h"
-#include "component/component_codes.h"
+#include "component/component_texts.h"
 #include "component/document_file.h"
 #include "component/e_record.h"
 #include "component/elot.h"
@@ -19,14 +21,12 @@
 #include "component/upload_record.h"
 #include "component/verify_sign.h"
 #include "component/z_report.h"
-#include "emulator/device_codes.h"
 
 namespace fs = std::filesystem;
 
 namespace quon::component {
 namespace {
 
-constexpr const char* kTitle = "ΕΑΦΔΣΣ";
 constexpr const char* kTaxTitle = "Γ.Γ.Π.Σ";
 
 // Commands that change the fiscal record go through their own operations
@@ -51,14 +51,15 @@ WebUpdateBox::WebUpdateBox(fs::path folder, IPrompter& host, std::shared_ptr<con
 
 void WebUpdateBox::showError(bool suppress, std::int16_t code, const std::string& text) {
     if (suppress) return;
-    context_.prompter.message({"Λάθος " + std::to_string(code) + "\r\n" + win1253ToUtf8(text), MsgIcon::Error, kTitle});
+    context_.prompter.message(
+        {texts::kErrorWord + std::to_string(code) + "\r\n" + win1253ToUtf8(text), MsgIcon::Error, texts::kBoxTitle});
 }
 
 void WebUpdateBox::SendCommand_(const std::string& port, const std::string& command, std::int16_t& err,
                                 std::string& reply, bool suppress, const std::string&) {
     remember(port);
     if (reservedCommand(command)) {
-        err = emulator::kUnknownCommand;
+        err = kUnknownCommand;
         reply = utf8ToWin1253("Η εντολή δίνεται μόνο μέσω της λειτουργίας της");
         showError(suppress, err, reply);
         return;
@@ -109,7 +110,7 @@ void WebUpdateBox::ReSendSignFiles(const std::string& port, std::int16_t& err, s
     if (err != 0) {
         showError(suppress, err, reply);
     } else if (!suppress) {
-        context_.prompter.message({win1253ToUtf8(reply), MsgIcon::Information, kTitle});
+        context_.prompter.message({win1253ToUtf8(reply), MsgIcon::Information, texts::kBoxTitle});
     }
 }
 
@@ -134,13 +135,11 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
                 break;
             case DocumentFault::NotAFile:
                 err = kDocumentMissing;
-                signature = utf8ToWin1253("Το " + documentPath + " δεν είναι αρχείο παραστατικού (" + document.why + ")");
+                signature = utf8ToWin1253(notADocumentText(documentPath, document.why));
                 break;
             case DocumentFault::TooLarge:
                 err = kDocumentTooLarge;
-                signature = utf8ToWin1253("Το παραστατικό " + documentPath + " είναι πολύ μεγάλο για υπογραφή: " +
-                                          std::to_string(document.size) + " bytes, η ΕΑΦΔΣΣ δέχεται έως " +
-                                          std::to_string(kMaxDocumentBytes) + " bytes");
+                signature = utf8ToWin1253(documentTooLargeText(documentPath, document.size));
                 break;
             default:
                 err = kDocumentUnreadable;

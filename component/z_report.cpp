@@ -1,7 +1,8 @@
 #include "component/z_report.h"
 
 #include "common/codec.h"
-#include "component/component_codes.h"
+#include "common/device/result_codes.h"
+#include "component/component_texts.h"
 #include "component/device_records.h"
 #include "component/signing.h"
 
@@ -49,7 +50,7 @@ ZResult closeDay(ComponentContext& context, const std::string& port, bool keepFi
     auto z = parseDeviceZRecord(reply.field(3) + ";" + reply.field(4) + ";" + reply.field(5) + ";" + reply.field(6) +
                                     ";" + reply.field(7) + ";" + reply.field(8),
                                 status->serial);
-    if (!z) return ZResult{kBadDeviceReply, utf8ToWin1253("Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ")};
+    if (!z) return ZResult{kBadDeviceReply, utf8ToWin1253(texts::kUnreadableReply)};
     if (keepFiles && !keepZFile(context, port, *z, failure)) return failureOf(failure);
     (void)context.journal.clearZ(port);
     return ZResult{0, reply.raw};

@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/device/result_codes.h"
 #include "common/result.h"
-#include "emulator/device_codes.h"
 #include "link/request_handler.h"
 #include "link/wire_faults.h"
 

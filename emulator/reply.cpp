@@ -1,7 +1,7 @@
 #include "emulator/reply.h"
 
 #include "common/codec.h"
-#include "emulator/device_codes.h"
+#include "common/device/result_codes.h"
 
 namespace quon::emulator {
 

@@ -1,5 +1,5 @@
+#include "common/device/result_codes.h"
 #include "emulator/commands.h"
-#include "emulator/device_codes.h"
 #include "emulator/reply.h"
 #include "emulator/signature.h"
 

@@ -1,6 +1,6 @@
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "emulator/commands.h"
-#include "emulator/device_codes.h"
 #include "emulator/reply.h"
 
 namespace quon::emulator {

@@ -19,17 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/device/result_codes.h"  // the link codes, kLinkTimeout to kLinkTooLarge
 #include "common/result.h"
 
 namespace quon::link {
 
 class IRequestHandler;
-
-inline constexpr std::int16_t kLinkTimeout = -1;      // no reply in time
-inline constexpr std::int16_t kLinkGarbled = -2;      // only damaged replies
-inline constexpr std::int16_t kLinkDropped = -3;      // the connection or line went away
-inline constexpr std::int16_t kLinkUnavailable = -4;  // cannot open the port / connect
-inline constexpr std::int16_t kLinkTooLarge = -5;     // request over the frame limit
 
 // A short Greek text (Windows-1253) for a link code, for the reply text.
 std::string linkErrorText(std::int16_t code);

@@ -4,12 +4,14 @@
 // libquondll_webupdate.so in the program folder.
 //
 // Every operation keeps its historical name and argument order: outs by
-// reference, 16-bit error codes (0 success, 14 busy, -16 invalid signature,
-// -9 or lower: the job cannot succeed), texts as Windows-1253 bytes. A link
-// failure or timeout is never -9 or lower: a loose cable must not cost a job.
+// reference, 16-bit error codes (result_codes.h: 0 success, 14 busy, -16
+// invalid signature, -9 or lower: the job cannot succeed), texts as
+// Windows-1253 bytes.
 
 #include <cstdint>
 #include <string>
+
+#include "common/device/result_codes.h"
 
 namespace quon {
 
@@ -111,7 +113,6 @@ inline constexpr int kBoxInterfaceVersion = 3;
 // one request of its link. Callers check a document's size against it before
 // they read it; a larger one can never be signed and gets kDocumentTooLarge.
 inline constexpr std::uintmax_t kMaxDocumentBytes = 255u * 1024 * 1024;
-inline constexpr std::int16_t kDocumentTooLarge = -10;
 inline constexpr const char* kBoxFactorySymbol = "quondll_webupdate_box_create";
 inline constexpr const char* kBoxLibraryName = "libquondll_webupdate.so";
 using BoxFactory = IBox* (*)(int interfaceVersion, IPrompter* host);

@@ -3,12 +3,14 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/greek/greek437g.h"
 #include "driver/operations/history_cleanup.h"
+#include "driver/operations/operation_texts.h"
 
 namespace quon {
 namespace fs = std::filesystem;
@@ -16,17 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int16_t kCancelledByUser = 97;
-constexpr std::int16_t kInvalidSignature = -16;
 
-constexpr const char* kZQuestionTitle = "Προσοχή !!! ";
-constexpr const char* kZQuestion1 = "Θέλετε σίγουρα να εκτελέσετε 'Ζ' Ημέρας ?";
-constexpr const char* kZQuestion2 = "Έχουν Εκδοθεί : ";
-constexpr const char* kZQuestion3 = " ΠΑΗΨΣ !";
 constexpr const char* kCancelled = "Ενέργεια Ακυρώθηκε απο τον Χρήστη";
 constexpr const char* kDeletingHistory = "Διαγραφή Αρχείων Ιστορικού ";
 constexpr const char* kSignatureRight = "Υπογραφή Αρχείου Σωστή !";
 constexpr const char* kSignatureWrong = "Προσοχή !!! Υπογραφή Αρχείου Λανθασμένη !";
-constexpr const char* kDeviceMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 constexpr const char* kBackupProblemA = "Πρόβλημα στην Δημιουργία Αντιγραφων Ασφαλείας 'a' , 'b' ,'c' !";
 constexpr const char* kBackupProblemB = "Πρόβλημα στην Δημιουργία Αντιγραφων Ασφαλείας Ιστορικού ";
 
@@ -63,7 +59,7 @@ private:
 
 IBox& Operation::box() {
     IBox* box = d_.box ? d_.box() : nullptr;
-    if (!box) throw CommandFailure(failure::kNoComponent, "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll");
+    if (!box) throw CommandFailure(failure::kNoComponent, texts::kComponentUnusable);
     return *box;
 }
 
@@ -96,9 +92,8 @@ CommandAnswer Operation::run() {
             return answer(err, line2(reply, err != 0));
         case CommandOp::GetDllPath: {
             showStatus(flags_.show);
-            std::string dllDir, boxFiles;
-            box().GetDllPath(dllDir, boxFiles);
-            return answer(0, dllDir + std::string(kCrLf) + boxFiles);
+            const BoxFolders folders = boxFoldersOf(&box(), d_.currentFolder);
+            return answer(0, folders.dllDir + std::string(kCrLf) + folders.boxFiles);
         }
         case CommandOp::SendCommand2:
         case CommandOp::SendCommand:
@@ -158,18 +153,15 @@ CommandAnswer Operation::makeZReport() {
         if (err != 0) return answer(err, line2(reply, true));
         // Field 5 as the device sends it ("0001"), as the menu's Z shows it.
         const std::string today = win1253ToUtf8(replyField(reply, 5));
-        Question q{std::string(kZQuestion1) + "\r" + kZQuestion2 + today + kZQuestion3, MsgIcon::Question,
-                   kZQuestionTitle, Answer::Cancel};
+        Question q{std::string(texts::kZQuestion) + "\r" + texts::kZIssued + today + texts::kZSignatures,
+                   MsgIcon::Question, texts::kZTitle, Answer::Cancel};
         if (d_.prompter.question(q) != Answer::Ok)
             return answer(kCancelledByUser, line2(utf8ToWin1253(kCancelled), true));
     }
 
     CopyTaxProperties(device, d_.prop);
     device.MakeZReport(port, err, reply, flags_.suppress, "");
-    std::string dllDir, boxFiles;
-    device.GetDllPath(dllDir, boxFiles);
-    fs::path history = historyFolderOf(boxFiles);
-    if (history.is_relative()) history = d_.currentFolder / history;
+    const fs::path history = boxFoldersOf(&device, d_.currentFolder).history;
 
     if (deleteHistory && err == 0) {
         std::int16_t statusErr = 0;
@@ -193,7 +185,7 @@ CommandAnswer Operation::createBackupFiles() {
     std::string reply;
     device.SendCommand_(d_.drv.Port(), "a/", err, reply, true, "");
     if (err != 0) {
-        if (!flags_.suppress) d_.prompter.message({win1253ToUtf8(reply), MsgIcon::Error, kDeviceMessageTitle});
+        if (!flags_.suppress) d_.prompter.message({win1253ToUtf8(reply), MsgIcon::Error, texts::kDeviceMessageTitle});
         return answer(err, line2(reply, true));
     }
     d_.drv.SerialNumber_ = replyField(reply, 3);
@@ -205,11 +197,11 @@ CommandAnswer Operation::createBackupFiles() {
         if (outcome.codeA != 0)
             d_.prompter.message({std::string(kBackupProblemA) + "\r" + std::to_string(outcome.codeA) + "\r" +
                                      win1253ToUtf8(outcome.textA),
-                                 MsgIcon::Error, "QuonDriver"});
+                                 MsgIcon::Error, texts::kDriverTitle});
         if (outcome.codeB != 0)
             d_.prompter.message({std::string(kBackupProblemB) + "\r" + std::to_string(outcome.codeB) + "\r" +
                                      win1253ToUtf8(outcome.textB),
-                                 MsgIcon::Error, "QuonDriver"});
+                                 MsgIcon::Error, texts::kDriverTitle});
     }
     // Its own layout: "A,B" as plain numbers, then "text A,text B".
     const std::string crlf(kCrLf);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "common/device/document_texts.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/command/command_line.h"
 #include "driver/command/command_line_ops.h"
@@ -25,18 +27,6 @@ void replaceOrFail(const fs::path& path, const std::string& content) {
         throw CommandFailure(failure::kFileError, written.error());
 }
 
-// What a file that is not a document is, in the words of the texts.
-std::string kindOf(fs::file_type type) {
-    switch (type) {
-        case fs::file_type::directory: return "φάκελος";
-        case fs::file_type::fifo: return "FIFO";
-        case fs::file_type::character:
-        case fs::file_type::block: return "συσκευή";
-        case fs::file_type::socket: return "socket";
-        default: return "ειδικό αρχείο";
-    }
-}
-
 // Only a regular file is a document: anything else is refused before it is
 // touched (a FIFO would keep the driver waiting for a writer forever). A
 // missing document goes on: the device component answers it in the result
@@ -45,8 +35,8 @@ void checkIsDocument(const fs::path& document) {
     std::error_code ec;
     const fs::file_status status = fs::status(document, ec);  // follows a link, opens nothing
     if (!fs::exists(status) || fs::is_regular_file(status)) return;
-    throw CommandFailure(failure::kNotADocument, "Το " + document.string() + " δεν είναι αρχείο παραστατικού (" +
-                                                     kindOf(status.type()) + "). Δεν υπογράφηκε τίποτα.");
+    throw CommandFailure(failure::kNotADocument,
+                         notADocumentText(document.string(), fileKindText(status.type())) + ". Δεν υπογράφηκε τίποτα.");
 }
 
 // The copy a caller reads under the operation's own name.
@@ -180,7 +170,7 @@ void CommandRun::failed(int number, const std::string& descriptionUtf8) {
     files.insert(files.end(), answerFiles_.begin(), answerFiles_.end());
     for (const fs::path& file : files) (void)replaceFile(file, content);
     // No box: a caller waits for its files, and nobody may be there to click.
-    std::fprintf(stderr, "QuonDriver: %d %s\n", number, descriptionUtf8.c_str());
+    std::fprintf(stderr, "%s: %d %s\n", texts::kDriverTitle, number, descriptionUtf8.c_str());
 }
 
 }  // namespace

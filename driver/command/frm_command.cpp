@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QStyle>
 
+#include "driver/config/startup_texts.h"
+
 namespace quon {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr int kAboveBottomTwips = 410;
 FrmCommand::FrmCommand()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::Tool) {
     setObjectName(QStringLiteral("FrmCommand"));
-    setWindowTitle(QString::fromUtf8("Kατάσταση Οδηγού ΕΑΦΔΣΣ "));
+    setWindowTitle(QString::fromUtf8(texts::kStatusCaption));
     setFixedSize(452, 55);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

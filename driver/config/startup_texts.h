@@ -1,8 +1,17 @@
 #pragma once
-// The main window's own texts, exactly as users and their manuals know them
-// (UTF-8; some mix Latin letters that look Greek, on purpose).
+// The main window's own texts and those the driver's parts share, exactly as
+// users and their manuals know them (UTF-8; some mix Latin letters that look
+// Greek, on purpose).
 
 namespace quon::texts {
+
+// The program's name: the title of its boxes, the name of its log lines and
+// of its instance lock, and what other programs find the resident driver by.
+inline constexpr const char* kDriverTitle = "QuonDriver";
+// The title of the device's messages: a refused signing, the pending question.
+inline constexpr const char* kDeviceMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
+// The caption of the status window of a signing (spool or command line).
+inline constexpr const char* kStatusCaption = "Kατάσταση Οδηγού ΕΑΦΔΣΣ ";
 
 inline constexpr const char* kTaxKeepOffLine1 = "Πρέπει να ορίσετε [Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ]>[Ενεργή τήρηση αρχείων]> Ενεργή";
 inline constexpr const char* kTaxSendingOff = "Η αποστολή αρχείων απενεργοποιήθηκε!";

@@ -79,9 +79,9 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // A folder that cannot be made shows up as an archive that cannot be opened.
     (void)makeSurePathExists(backupPath);
 
-    std::string dllDir, boxFiles;
-    if (IBox* box = deps.box()) box->GetDllPath(dllDir, boxFiles);
-    const std::string root = signatureFilesRoot(boxFiles);
+    const BoxFolders folders = boxFoldersOf(deps.box(), deps.currentFolder);
+    const fs::path root = folders.resolved(signatureFilesRoot(folders.boxFiles));
+    const fs::path dllDir = folders.resolved(folders.dllDir);
 
     const std::string stamp = backupTimeStamp(serial, deps.clock.now());
     const fs::path archiveA = backupPath + stamp + ".Zip";
@@ -127,7 +127,7 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
 
     // The history archive is made whatever became of the first. Its folder
     // is the one the engine writes the history into.
-    const fs::path historyFolder = historyFolderOf(boxFiles);
+    const fs::path& historyFolder = folders.history;
     outcome.history = runArchive(historyFolder, filesContaining(historyFolder, serial), archiveB, kHistoryProgress);
     report(outcome.history, {texts::kHistorySaved, texts::kHistoryNotSaved});
     return outcome;

@@ -41,6 +41,7 @@ struct BackupDeps {
     const clsProp& prop;            // the live settings object: is sending the tax files on?
     IProgress* progress = nullptr;  // none: silent
     std::function<std::string()> title;  // the program's title, for the boxes
+    std::filesystem::path currentFolder;  // where a relative component folder is taken from
 };
 
 // The serial number, then year, month, day, hour and minute without leading

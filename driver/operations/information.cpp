@@ -4,17 +4,13 @@
 
 #include "common/codec.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "driver/operations/operation_texts.h"
 #include "driver/operations/run_info.h"
 
 namespace quon {
-
-namespace {
-// updateServer's answer when there was nothing left to send: also a success.
-constexpr std::int16_t kNothingPending = -255;
-}  // namespace
 
 DriverVersion driverVersion() { return {QUON_VERSION_MAJOR, QUON_VERSION_MINOR, QUON_VERSION_REVISION}; }
 
@@ -41,7 +37,7 @@ void Information::WebUpdate() {
     SetBoxProperties(*box, ctx_.prop);
     const std::int16_t result = box->updateServer(BoxSerial(*box, ctx_.drv.Port()), false);
     // Other results: the component has reported them.
-    if (result == 0 || result == kNothingPending) showMessage(ctx_, texts::kWebUpdateDone, MsgIcon::Information);
+    if (result == kUploadSent || result == kUploadNothingPending) showMessage(ctx_, texts::kWebUpdateDone, MsgIcon::Information);
 }
 
 void Information::ShowDriverVersion() {

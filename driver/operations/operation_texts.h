@@ -3,11 +3,9 @@
 // users and their manuals know them (UTF-8; some mix Latin letters that look
 // Greek, on purpose).
 
-#include "driver/config/startup_texts.h"  // kNotOnLine, kErrorWord, kComponentUnusable
+#include "driver/config/startup_texts.h"  // kDriverTitle, kNotOnLine, kErrorWord, kComponentUnusable
 
 namespace quon::texts {
-
-inline constexpr const char* kDriverTitle = "QuonDriver";
 
 // The Z report and the X reports.
 inline constexpr const char* kZTitle = "Προσοχή !!! ";

@@ -31,12 +31,6 @@ std::int16_t sendCommand(const OperationsContext& ctx, IBox& box, const std::str
     return err;
 }
 
-std::string boxFilesOf(IBox& box) {
-    std::string dllDir, boxFiles;
-    box.GetDllPath(dllDir, boxFiles);
-    return boxFiles;
-}
-
 void setStatDll(const OperationsContext& ctx, const std::string& utf8) {
     ctx.drv.StatDll = utf8;
     ctx.view.setStatDll(utf8);
@@ -44,7 +38,7 @@ void setStatDll(const OperationsContext& ctx, const std::string& utf8) {
 }
 
 BackupDeps backupDeps(const OperationsContext& ctx) {
-    return {ctx.prompter, ctx.box, ctx.clock, ctx.prop, ctx.progress, [&ctx] { return titleOf(ctx); }};
+    return {ctx.prompter, ctx.box, ctx.clock, ctx.prop, ctx.progress, [&ctx] { return titleOf(ctx); }, ctx.currentFolder};
 }
 
 }  // namespace quon

@@ -29,7 +29,7 @@ struct OperationsContext {
     const IClock& clock;
     const clsProp& prop;                  // the live settings object, handed to the component
     std::filesystem::path appFolder;      // OtherQuon, the drive of the run-environment text
-    std::filesystem::path currentFolder;  // the "Result" file of the last command-mode run
+    std::filesystem::path currentFolder;  // the "Result" file of the last command-mode run; relative component folders
     std::function<std::string()> title;   // the program's title for the boxes
     IProgress* progress = nullptr;        // long work; none: silent
 };
@@ -46,8 +46,6 @@ IBox* usableBox(const OperationsContext& ctx);
 // Sends a device command (UTF-8) on the port; the error code.
 std::int16_t sendCommand(const OperationsContext& ctx, IBox& box, const std::string& command, bool suppress,
                          std::string& reply);
-// GetDllPath's second result.
-std::string boxFilesOf(IBox& box);
 
 void setStatDll(const OperationsContext& ctx, const std::string& utf8);
 

@@ -32,7 +32,7 @@ void Reports::ZReport() {
     if (!requireOnLine(ctx_)) return;
     IBox* box = usableBox(ctx_);
     if (!box) return;
-    const std::string historyFolder = historyFolderOf(boxFilesOf(*box));
+    const std::filesystem::path historyFolder = boxFoldersOf(box, ctx_.currentFolder).history;
 
     std::string reply;
     if (sendCommand(ctx_, *box, "Z/", false, reply) != 0) return;  // the component has shown why

@@ -5,14 +5,13 @@
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/pickup/spool_folder.h"
 
 namespace quon {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kNotOnLine = "H ΕΑΦΔΣΣ δεν είναι On-Line ...";
-constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 constexpr const char* kPending1 = "Υπάρχουν Εκρεμμείς Εκτυπώσεις !!!";
 constexpr const char* kPending2 = "Nα εκδόσω ΠΑΗΨΣ ?";
 constexpr const char* kRunCaption = "Kατάσταση Οδηγού ΕΑΦΔΣΣ :";
@@ -28,11 +27,11 @@ bool SigningControl::signingRunning() const { return d_.mainWindow.menuChecked(M
 
 bool SigningControl::requireOnLine() {
     if (d_.drv.onLine()) return true;
-    d_.prompter.message({kNotOnLine, MsgIcon::Error, programTitle()});
+    d_.prompter.message({texts::kNotOnLine, MsgIcon::Error, programTitle()});
     return false;
 }
 
-std::string SigningControl::programTitle() const { return d_.title ? d_.title() : std::string("QuonDriver"); }
+std::string SigningControl::programTitle() const { return d_.title ? d_.title() : std::string(texts::kDriverTitle); }
 
 std::string SigningControl::titled(const char* caption) const {
     return std::string(caption) + win1253ToUtf8(d_.drv.IdTxt_);
@@ -43,7 +42,8 @@ void SigningControl::askAboutPendingDocuments() {
     const auto pending = listFiles(spool, "*");
     if (pending.empty()) return;
     // Nobody at the screen: keep the documents, so that the run signs them.
-    Question q{std::string(kPending1) + "\r" + kPending2, MsgIcon::Question, kMessageTitle, Answer::Cancel, Answer::Ok};
+    Question q{std::string(kPending1) + "\r" + kPending2, MsgIcon::Question, texts::kDeviceMessageTitle, Answer::Cancel,
+               Answer::Ok};
     if (d_.prompter.question(q) == Answer::Ok) return;
     std::error_code ec;
     for (const std::string& name : pending) fs::remove(spool / name, ec);

@@ -10,6 +10,7 @@
 #include "common/qt/local_peers.h"
 #include "common/process_runner.h"
 #include "common/qt/qt_prompter.h"
+#include "driver/config/startup_texts.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/qt_graphic_printer.h"
 #include "driver/startup/frm_drv.h"
@@ -17,11 +18,6 @@
 #include "driver/startup/quon_driver_app.h"
 #include "driver/config/startup_flags.h"
 #include "driver/startup/startup_module.h"
-
-namespace {
-// What other programs find the resident driver by, and close it through.
-constexpr const char* kDriverCaption = "QuonDriver";
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::string commandLine = quon::joinArguments(argc, argv);
@@ -31,7 +27,7 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QuonDriver"));
+    QApplication::setApplicationName(QString::fromUtf8(quon::texts::kDriverTitle));
     QApplication::setQuitOnLastWindowClosed(false);  // the window hides in the tray
 
     quon::QtPrompter dialogs;
@@ -41,7 +37,7 @@ int main(int argc, char** argv) {
 
     quon::LocalPeerRegistry peers;
     quon::PosixProcessRunner runner;
-    quon::InstanceLock instance(QStringLiteral("QuonDriver"));
+    quon::InstanceLock instance(QString::fromUtf8(quon::texts::kDriverTitle));
     quon::CupsPrinterSystem printers;
     quon::QtGraphicPrinter graphicPrinter;
     quon::SystemClock clock;
@@ -73,7 +69,7 @@ int main(int argc, char** argv) {
 
     // Other programs of this user may ask it to close, with the close message
     // only; a caption another running driver holds stays that driver's.
-    quon::PeerListener listener(kDriverCaption, [&driver](pid_t asker) {
+    quon::PeerListener listener(quon::texts::kDriverTitle, [&driver](pid_t asker) {
         quon::logProgramEnd("asked to close by process " + std::to_string(asker) + " with the close message");
         driver.window()->exitProgram("the close message");
     });

@@ -1,7 +1,9 @@
 #include "driver/startup/main_window_controller.h"
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/log.h"
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
@@ -14,7 +16,6 @@ namespace quon {
 namespace {
 constexpr int kTrayDoubleClick = 515;
 constexpr int kTrayRightButton = 516;
-constexpr std::int16_t kBusy = 14;
 constexpr const char* kSerialFile = "Serial.Num";
 
 std::string firstListItem(const std::string& list) { return list.substr(0, list.find(';')); }
@@ -56,7 +57,7 @@ bool MainWindowController::send(const std::string& command, bool suppress, std::
     if (IBox* box = d_.box()) {
         box->SendCommand_(state_.Port(), utf8ToWin1253(command), code, answer, suppress, "");
     } else {
-        code = -1;  // no component: the call fails as the caller's error
+        code = kNoComponent;  // no component: the call fails as the caller's error
     }
     if (reply) *reply = answer;
     if (err) *err = code;
@@ -107,11 +108,8 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
         }
     }
 
-    if (IBox* box = d_.box()) {
-        std::string dllDir, boxFiles;
-        box->GetDllPath(dllDir, boxFiles);
-        d_.view.pointSignatureBrowser(removeAll(firstListItem(boxFiles), "$/"));
-    }
+    if (IBox* box = d_.box())
+        d_.view.pointSignatureBrowser(removeAll(firstListItem(boxFoldersOf(box, d_.currentFolder).boxFiles), "$/"));
 
     if (Status read = readParamsInto(state_, paramFile, ParamScope::SecondRead); !read.ok()) {
         // The parameters window is where a broken Param.ini is put right.
@@ -125,7 +123,7 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
     d_.view.repaint();
 
     if (!flags_.SkipBoxCheck) {
-        std::int16_t err = -1;
+        std::int16_t err = kNoComponent;
         std::string reply;
         if (IBox* box = d_.box()) {
             CopyTaxProperties(*box, GetProp());
@@ -180,10 +178,7 @@ bool MainWindowController::activate() {
         } else {
             d_.view.setCaption(texts::kCaption);
         }
-        if (IBox* box = d_.box()) {
-            std::string dllDir;
-            box->GetDllPath(dllDir, state_.BoxFiles_);
-        }
+        if (IBox* box = d_.box()) state_.BoxFiles_ = boxFoldersOf(box, d_.currentFolder).boxFiles;
         d_.view.setMenuEnabled(MenuItem::DocTypesManage, state_.UsePr_);
     }
     if (d_.signing) d_.signing->setEndOnExit(false);

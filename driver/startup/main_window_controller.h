@@ -13,6 +13,7 @@
 #include "driver/config/driver_state.h"
 #include "driver/config/main_window_view.h"
 #include "driver/config/startup_flags.h"
+#include "driver/config/startup_texts.h"
 
 namespace quon {
 
@@ -82,7 +83,7 @@ private:
     MainWindowDeps d_;
     StartupFlags& flags_;
     DriverState state_;
-    std::string appTitle_ = "QuonDriver";
+    std::string appTitle_ = texts::kDriverTitle;
     bool hideOnMinimize_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/log.h"
+#include "driver/config/startup_texts.h"
 
 namespace quon {
 
@@ -34,8 +35,10 @@ void onEndSignal(int signal, siginfo_t* info, void*) {
 
 // Only async-signal-safe calls: the line is put together by hand.
 void onFatalSignal(int signal) {
-    char line[96] = "QuonDriver[";
-    std::size_t at = std::strlen(line);
+    char line[96];
+    std::size_t at = 0;
+    for (const char* c = texts::kDriverTitle; *c; ++c) line[at++] = *c;
+    line[at++] = '[';
     auto number = [&](long value) {
         char digits[24];
         int n = 0;

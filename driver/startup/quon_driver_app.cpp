@@ -4,6 +4,7 @@
 
 #include "common/qt/qt_prompter.h"
 #include "common/settings/cls_prop.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/backup.h"
@@ -157,18 +158,18 @@ int QuonDriverApp::runCommand() {
     if (!runsWithoutDisplay()) {
         deps.copyRunInfo = [this] {
             ShowRunInfo("clip", gatherRunInfo(env_.clock, flags_.CommandLine, env_.appFolder, env_.currentFolder),
-                        env_.prompter, "QuonDriver", [](const std::string& text) { putOnClipboard(text); });
+                        env_.prompter, texts::kDriverTitle, [](const std::string& text) { putOnClipboard(text); });
         };
     }
     // Shown, the status window signs as it is activated; hidden, the engine signs at once.
     deps.signDocument = [&engine, &status](bool show) {
-        if (show) status.load(false, "Kατάσταση Οδηγού ΕΑΦΔΣΣ ", false, false);
+        if (show) status.load(false, texts::kStatusCaption, false, false);
         else engine.ExecuteAllCmd();
     };
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
         const BackupDeps backup{env_.prompter, env_.box, env_.clock, settings_, nullptr,
-                                [] { return std::string("QuonDriver"); }};
+                                [] { return std::string(texts::kDriverTitle); }, env_.currentFolder};
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "common/device/box_folders.h"
 #include "common/settings/cls_prop.h"
 #include "driver/config/startup_texts.h"
 
@@ -13,8 +14,7 @@ bool componentUsable(const std::function<IBox*()>& box) {
     try {
         IBox* b = box();
         if (!b) return false;
-        std::string dllDir, boxFiles;
-        b->GetDllPath(dllDir, boxFiles);
+        (void)boxFoldersOf(b, {});
         return true;
     } catch (const std::exception&) {
         return false;
@@ -27,7 +27,7 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
     SetProp(loadParam2(appFolder));
     StartupFlags flags = parseCommandLine(rawCommandLine);
     if (!componentUsable(box)) {
-        prompter.message({texts::kComponentUnusable, MsgIcon::Error, "QuonDriver"});
+        prompter.message({texts::kComponentUnusable, MsgIcon::Error, texts::kDriverTitle});
         return {MainOutcome::End, flags};
     }
     // The window options and the passwords are not kept by this program yet.

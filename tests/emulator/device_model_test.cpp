@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "common/codec.h"
+#include "common/device/result_codes.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
-#include "emulator/device_codes.h"
 #include "emulator/device_fixture.h"
 
 namespace quon::testing {

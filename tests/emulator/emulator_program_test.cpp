@@ -5,8 +5,8 @@
 #include <random>
 #include <thread>
 
+#include "common/device/result_codes.h"
 #include "common/sha1.h"
-#include "emulator/device_codes.h"
 #include "emulator/device_fixture.h"
 #include "emulator/device_time.h"
 #include "link/link_client.h"
@@ -91,8 +91,8 @@ TEST_P(EmulatorProgramTest, BusyAnswersFourteenAndChangesNothing) {
     control("busy 2");
     LinkReply busy = request("D//doc");
     EXPECT_TRUE(busy.ok());  // the link worked; the device said busy
-    EXPECT_EQ(codeOf(busy.text), emulator::kBusy);
-    EXPECT_EQ(codeOf(request("a/").text), emulator::kBusy);
+    EXPECT_EQ(codeOf(busy.text), kBusy);
+    EXPECT_EQ(codeOf(request("a/").text), kBusy);
     EXPECT_EQ(total(), 0);
     EXPECT_EQ(fields("D//doc").at(3).substr(46, 8), "00000001");
 }
@@ -100,7 +100,7 @@ TEST_P(EmulatorProgramTest, BusyAnswersFourteenAndChangesNothing) {
 TEST_P(EmulatorProgramTest, NoAnswerTimesOutWithoutExecuting) {
     control("silent 3");  // the first sending and both retransmissions
     LinkReply reply = request("D//doc");
-    EXPECT_EQ(reply.code, link::kLinkTimeout);
+    EXPECT_EQ(reply.code, kLinkTimeout);
     EXPECT_EQ(total(), 0);
     control("silent 1");  // one lost request: the retransmission gets through
     EXPECT_TRUE(request("D//doc").ok());
@@ -110,7 +110,7 @@ TEST_P(EmulatorProgramTest, NoAnswerTimesOutWithoutExecuting) {
 TEST_P(EmulatorProgramTest, GarbledRepliesFailAfterRetriesButTheDocumentIsSignedOnce) {
     control("garble 3");
     LinkReply reply = request("D/job-9/doc");
-    EXPECT_EQ(reply.code, link::kLinkGarbled);
+    EXPECT_EQ(reply.code, kLinkGarbled);
     EXPECT_EQ(total(), 1);
     auto last = fields("L/");
     EXPECT_EQ(last.at(3), "job-9");
@@ -125,9 +125,9 @@ TEST_P(EmulatorProgramTest, GarbledRepliesFailAfterRetriesButTheDocumentIsSigned
 TEST_P(EmulatorProgramTest, ADroppedLinkFailsRetryablyAndTheDocumentIsSignedOnce) {
     control("drop 3");
     LinkReply reply = request("D/job-3/doc");
-    if (GetParam() == Port::Tcp) EXPECT_EQ(reply.code, link::kLinkDropped);
+    if (GetParam() == Port::Tcp) EXPECT_EQ(reply.code, kLinkDropped);
     // A serial line cannot drop: its reply stops halfway and reads as damaged.
-    else EXPECT_EQ(reply.code, link::kLinkGarbled);
+    else EXPECT_EQ(reply.code, kLinkGarbled);
     EXPECT_EQ(total(), 1);
     EXPECT_EQ(fields("L/").at(3), "job-3");
 }
@@ -144,7 +144,7 @@ TEST_P(EmulatorProgramTest, ALostReplyIsSentAgainWithoutExecutingTheRequestTwice
 
 TEST_P(EmulatorProgramTest, ARefusedDocumentIsNotSigned) {
     control("refuse");
-    EXPECT_EQ(codeOf(request("D//doc").text), emulator::kDocumentRefused);
+    EXPECT_EQ(codeOf(request("D//doc").text), kDocumentRefused);
     EXPECT_EQ(total(), 0);
 }
 

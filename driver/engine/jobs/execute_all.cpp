@@ -8,10 +8,12 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/document_types.h"
 #include "driver/engine/jobs/copy_step.h"
 #include "driver/engine/jobs/history.h"
@@ -33,7 +35,6 @@ namespace {
 
 using signing_text::kErrorLabel;
 
-constexpr std::int16_t kClockAdjusting = 48;
 constexpr std::int16_t kOutOfOrderCode = 98;
 constexpr std::size_t kSignatureLength = 77;
 
@@ -210,8 +211,8 @@ void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
     for (std::size_t at : {40u, 45u, 54u, 65u})
         if (signature[at] != ' ') return;
     if (d_.drv.SupressError_) d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
-    else e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, signing_text::kMessageTitle);
-    std::fprintf(stderr, "QuonDriver: %s: %s\n", name_.c_str(), win1253ToUtf8(reply_).c_str());
+    else e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, texts::kDeviceMessageTitle);
+    std::fprintf(stderr, "%s: %s: %s\n", texts::kDriverTitle, name_.c_str(), win1253ToUtf8(reply_).c_str());
     err_ = 0;
     reply_ = signature;
 }
@@ -464,7 +465,7 @@ SigningEngine::SigningEngine(EngineDeps deps)
 void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const std::string& title) {
     d_.view.setStage(prompt);
     d_.view.repaint();
-    d_.prompter.message({prompt, icon, title.empty() ? std::string("QuonDriver") : title});
+    d_.prompter.message({prompt, icon, title.empty() ? std::string(texts::kDriverTitle) : title});
 }
 
 void SigningEngine::pickupTick() {
@@ -506,7 +507,7 @@ void SigningEngine::guarded(const char* tick, const std::function<void()>& work)
             d_.view.showErrors(kErrorLabel, reason);
             // Logged once while the same failure repeats at every tick.
             std::string& last = tickFailures_[tick];
-            if (last != reason) std::fprintf(stderr, "QuonDriver: %s\n", reason.c_str());
+            if (last != reason) std::fprintf(stderr, "%s: %s\n", texts::kDriverTitle, reason.c_str());
             last = reason;
         }
         // The job ended here, as every job does in a command-line run.
@@ -526,7 +527,7 @@ void SigningEngine::keepForLater(const std::string& job, const std::string& reas
     auto [at, added] = reported_.try_emplace(job, reasonUtf8);
     if (added || at->second != reasonUtf8) {
         at->second = reasonUtf8;
-        std::fprintf(stderr, "QuonDriver: %s: %s (θα ξαναδοκιμαστεί)\n", job.c_str(), reasonUtf8.c_str());
+        std::fprintf(stderr, "%s: %s: %s (θα ξαναδοκιμαστεί)\n", texts::kDriverTitle, job.c_str(), reasonUtf8.c_str());
     }
 }
 

@@ -13,7 +13,9 @@
 #include <exception>
 
 #include "common/codec.h"
+#include "common/device/document_texts.h"
 #include "common/device/ibox.h"
+#include "common/device/result_codes.h"
 #include "common/private_files.h"
 #include "common/text_file.h"
 #include "driver/engine/jobs/history.h"
@@ -128,9 +130,7 @@ void CommandJob::sign() {
     tooLarge_ = !sizeError && size > kMaxDocumentBytes;
     if (tooLarge_) {
         err_ = kDocumentTooLarge;
-        reply_ = utf8ToWin1253("Το παραστατικό " + file_.string() + " είναι πολύ μεγάλο για υπογραφή: " +
-                               std::to_string(size) + " bytes, η ΕΑΦΔΣΣ δέχεται έως " +
-                               std::to_string(kMaxDocumentBytes) + " bytes. Το αρχείο παραμένει στη θέση του.");
+        reply_ = utf8ToWin1253(documentTooLargeText(file_.string(), size) + ". Το αρχείο παραμένει στη θέση του.");
     } else if (IBox* box = componentForSigning()) {
         box->Sign_(drv.Port(), file_.string(), err_, reply_, drv.SupressError_, qr_, drv.Dos_);
     }

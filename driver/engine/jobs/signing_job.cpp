@@ -3,9 +3,11 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/device/result_codes.h"
 #include "common/number_text.h"
 #include "common/private_files.h"
 #include "common/settings/cls_prop.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/jobs/print_ports.h"
 #include "driver/engine/pickup/spool_folder.h"
@@ -19,17 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int16_t kRefusedForGood = -9;
-constexpr std::int16_t kWrongSignature = -16;  // the signature does not cover the document
-constexpr std::int16_t kNoComponent = -1;
-
 constexpr const char* kAttention = "Προσοχή !";
 constexpr const char* kWrongSignatureText = "Η ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!";
 constexpr const char* kCallSupplier = "Επικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ ";
 constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
 constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
 constexpr const char* kCleanupError = "Λάθος : ";
-constexpr const char* kNoComponentText = "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll";
 // The number shown before the description of an unexpected error.
 constexpr int kUnexpectedErrorNumber = 1;
 
@@ -58,7 +55,7 @@ IBox* SigningJob::componentForSigning() {
     IBox* box = d_.box();
     if (!box) {
         err_ = kNoComponent;
-        reply_ = utf8ToWin1253(kNoComponentText);
+        reply_ = utf8ToWin1253(texts::kComponentUnusable);
         return nullptr;
     }
     SetBoxProperties(*box, d_.prop);
@@ -86,23 +83,20 @@ void SigningJob::showAbort() {
 void SigningJob::tellRefusal(RefusalTexts texts) {
     if (d_.drv.SupressError_) return;
     std::string text;
-    if (err_ == kWrongSignature)
+    if (err_ == kInvalidSignature)
         text = std::string(kAttention) + "\r\n" + kWrongSignatureText + "\r\n" + kCallSupplier;
     else if (err_ == kFilesNotWritten && texts == RefusalTexts::WithFilesNotWritten)
         text = filesNotWrittenText();
     else
         text = std::string(kAttention) + "\r\n(" + std::to_string(err_) + ") " + win1253ToUtf8(reply_) + "\r\n" +
                kCallSupplier;
-    e_.msgBoxQuon(text, MsgIcon::Error, signing_text::kMessageTitle);
+    e_.msgBoxQuon(text, MsgIcon::Error, texts::kDeviceMessageTitle);
 }
 
 std::string SigningJob::filesNotWrittenText() { return std::string(kError13) + "\r\n" + kFilesProblem; }
 
 fs::path SigningJob::historyFolder() {
-    std::string dllDir, boxFiles;
-    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
-    fs::path folder = historyFolderOf(boxFiles);
-    if (folder.is_relative()) folder = d_.currentFolder / folder;
+    fs::path folder = boxFoldersOf(d_.box(), d_.currentFolder).history;
     (void)makePrivateFolder(folder);
     return folder;
 }

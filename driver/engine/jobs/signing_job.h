@@ -22,7 +22,6 @@ void showWaiting(IStatusView& view);
 
 // The texts a signing shows beyond its own steps (UTF-8).
 namespace signing_text {
-inline constexpr const char* kMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 inline constexpr const char* kErrorLabel = "Λάθος: ";
 }  // namespace signing_text
 
@@ -33,9 +32,7 @@ public:
     SigningJob& operator=(const SigningJob&) = delete;
 
 protected:
-    static constexpr std::int16_t kFilesNotWritten = -13;  // signed, but the signature files wait for their folder
-
-    // A spool job has a message of its own for -13; a document named
+    // A spool job has a message of its own for kFilesNotWritten; a document named
     // directly is told it as any other refusal.
     enum class RefusalTexts { WithFilesNotWritten, GeneralOnly };
     // A spool job prints on its output entry as configured; the command line

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "driver/config/startup_texts.h"
+
 namespace quon {
 
 namespace {
@@ -30,7 +32,7 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
                            Qt::Tool),
       drv_(drv), flags_(flags), main_(mainWindow) {
     setObjectName(QStringLiteral("FrmPrint"));
-    setWindowTitle(QString::fromUtf8("Kατάσταση Οδηγού ΕΑΦΔΣΣ "));
+    setWindowTitle(QString::fromUtf8(texts::kStatusCaption));
     // 6780 x 825 twips at the screen's 15 twips a pixel.
     setFixedSize(452, 55);
 

@@ -11,6 +11,7 @@
 
 #include "common/codec.h"
 #include "common/text_file.h"
+#include "driver/config/startup_texts.h"
 #include "driver/operations/reprint/text_print.h"
 
 namespace quon {
@@ -133,7 +134,7 @@ void FrmEdit::move(int step) {
 void FrmEdit::reprintShown() {
     auto lines = readLines(files_.b);
     if (!lines || lines->empty() || (*lines)[0].size() < kSignatureCounterAt + kCounterLength) {
-        d_.prompter.message({std::string("Προσοχή !\r") + kReprintShownFailed, MsgIcon::Error, "QuonDriver"});
+        d_.prompter.message({std::string("Προσοχή !\r") + kReprintShownFailed, MsgIcon::Error, texts::kDriverTitle});
         return;
     }
     std::string reference = (*lines)[0].substr(kSignatureCounterAt, kCounterLength);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/codec.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/stream_search.h"
 #include "driver/greek/greek437g.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTitle = "QuonDriver";
 constexpr const char* kSigningOff = "Δέν Έχεται Eνεργοποιήσει την Σήμανση Στοιχείων ...";
 constexpr const char* kNoDocument = "Δέν Έχεται επιλέξει παραστατικό ...";
 constexpr const char* kOtherDevice =
@@ -92,15 +92,15 @@ std::string reissueTarget(const std::string& source) {
 
 fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs::path& file2EditB) {
     if (!d.signingRunning || !d.signingRunning()) {
-        d.prompter.message({kSigningOff, MsgIcon::Warning, kTitle});
+        d.prompter.message({kSigningOff, MsgIcon::Warning, texts::kDriverTitle});
         return {};
     }
     if (file2EditA.empty()) {
-        d.prompter.message({kNoDocument, MsgIcon::Error, kTitle});
+        d.prompter.message({kNoDocument, MsgIcon::Error, texts::kDriverTitle});
         return {};
     }
     auto failed = [&] {
-        d.prompter.message({std::string(kFailed1) + "\r" + kFailed2, MsgIcon::Error, kTitle});
+        d.prompter.message({std::string(kFailed1) + "\r" + kFailed2, MsgIcon::Error, texts::kDriverTitle});
         return fs::path();
     };
 
@@ -116,17 +116,14 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
     if (!drv.InactiveBox_.empty() && serial != drv.InactiveBox_) {
         d.prompter.message({std::string(kOtherDevice) + "\r" + win1253ToUtf8(drv.InactiveBox_) + " <> " +
                                 win1253ToUtf8(serial),
-                            MsgIcon::Error, kTitle});
+                            MsgIcon::Error, texts::kDriverTitle});
         return failed();
     }
 
-    std::string dllDir, boxFiles;
-    if (IBox* box = d.box ? d.box() : nullptr) box->GetDllPath(dllDir, boxFiles);
-    fs::path history = historyFolderOf(boxFiles);
-    if (history.is_relative()) history = d.currentFolder / history;
+    const fs::path history = boxFoldersOf(d.box ? d.box() : nullptr, d.currentFolder).history;
     const auto copy = historyCopyOf(history, serial, counter);
     if (!copy) {
-        d.prompter.message({std::string(kNotFound1) + "\r" + kNotFound2, MsgIcon::Warning, kTitle});
+        d.prompter.message({std::string(kNotFound1) + "\r" + kNotFound2, MsgIcon::Warning, texts::kDriverTitle});
         return failed();
     }
 

@@ -6,6 +6,7 @@
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
+#include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/placement.h"
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTitle = "QuonDriver";
 constexpr const char* kCounterPrompt = "Εισάγετε αριθμό ΠΑΗΨΣ Παραστατικού ...";
 constexpr const char* kFirstCounter = "00000001";
 constexpr const char* kCounterPattern = "########00000000";
@@ -70,7 +70,8 @@ private:
 };
 
 ReprintOutcome Reprint::failed() {
-    if (!commandMode_) d_.prompter.message({std::string(kFailedBox1) + "\r" + kFailedBox2, MsgIcon::Error, kTitle});
+    if (!commandMode_)
+        d_.prompter.message({std::string(kFailedBox1) + "\r" + kFailedBox2, MsgIcon::Error, texts::kDriverTitle});
     writeResult(kReprintFailed, kFailedText);
     return ReprintOutcome::Failed;
 }
@@ -83,7 +84,7 @@ void Reprint::writeResult(long code, const char* textUtf8) {
 }
 
 std::optional<ReprintOutcome> Reprint::askForCounter() {
-    auto typed = d_.prompter.input({kCounterPrompt, kTitle, kFirstCounter});
+    auto typed = d_.prompter.input({kCounterPrompt, texts::kDriverTitle, kFirstCounter});
     const std::string answer = typed ? trim(utf8ToWin1253(*typed)) : std::string();
     if (answer.empty()) return failed();
     // A number gets at least eight digits; anything else is looked up as typed (and not found).
@@ -143,10 +144,7 @@ ReprintOutcome Reprint::run() {
         if (serial.empty()) return ReprintOutcome::Cancelled;
     }
 
-    std::string dllDir, boxFiles;
-    if (IBox* box = d_.box()) box->GetDllPath(dllDir, boxFiles);
-    fs::path history = historyFolderOf(boxFiles);
-    if (history.is_relative()) history = d_.currentFolder / history;
+    const fs::path history = boxFoldersOf(d_.box(), d_.currentFolder).history;
     const auto copy = refersToLast(reference_) ? lastHistoryCopy(history, serial)
                                                : historyCopyOf(history, serial, reference_);
     if (!copy) return failed();
