@@ -1,6 +1,7 @@
 #pragma once
 // A value or the message that says why there is none. Errors are values here:
-// every caller decides what the user sees.
+// every caller decides what the user sees, so neither may be dropped unread
+// ([[nodiscard]]); a caller that has nothing to do with a failure says so.
 
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 namespace quon {
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     static Result failure(std::string message) { return Result(std::nullopt, std::move(message)); }

@@ -207,7 +207,8 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
     PrintedTextStage printed(*markers, gdi, facts.hiddenBlock);
 
     auto fail = [&](const std::string& error) {
-        if (!windows) ports.raw.close();
+        // The placement's own error is the one to report, not the closing's.
+        if (!windows) (void)ports.raw.close();
         return Result<PlacementOutcome>::failure(error);
     };
     auto read = feedDocument(job.document, job.pieceSize, printed);

@@ -11,7 +11,7 @@ FileRawOutput::~FileRawOutput() {
 }
 
 Status FileRawOutput::open(const std::string& target) {
-    if (file_) close();
+    if (file_) (void)close();  // left open by its caller, who asked nothing more of it
     target_ = target;
     file_ = std::fopen(target.c_str(), "wb");
     if (!file_) return Status::failure(target + ": " + std::strerror(errno));

@@ -59,7 +59,7 @@ TEST(BackupNames, TimeStampRootAndSelection) {
 TEST_F(Backup, BatchCopyPutsEachDevicesFilesIntoItsTwoArchives) {
     sign("first\r\n");
     sign("second\r\n173/1/0/0/0/0/0.24/0/0/0/1.24\r\n");
-    writeFile(signatureFolder() / "OTH0000000124050900010001_a.txt", "another device");
+    ASSERT_TRUE(writeFile(signatureFolder() / "OTH0000000124050900010001_a.txt", "another device").ok());
     const std::string h1 = writeHistory(serial, 1, "first\r\n");
     const std::string h2 = writeHistory(serial, 2, "second\r\n");
     writeHistory("OTH00000001", 7, "another device");
@@ -132,7 +132,7 @@ TEST_F(Backup, ABrokenArchiveIsReportedAndLosesNoFileEvenWhenMoving) {
     const auto files = filesOf(signatureFolder(), serial + "*");
     const std::string prefix = folder("b");
     fs::create_directories(prefix);
-    writeFile(archiveA(prefix), "this is no zip archive");
+    ASSERT_TRUE(writeFile(archiveA(prefix), "this is no zip archive").ok());
 
     BackupOutcome out = backup(false, true, prefix);
 
@@ -154,7 +154,7 @@ TEST_F(Backup, AFolderThatCannotBeMadeFailsBothArchivesAndKeepsTheFiles) {
     sign("one\r\n");
     writeHistory(serial, 1, "one\r\n");
     const auto files = filesOf(signatureFolder(), serial + "*");
-    writeFile(work.path() / "plain", "a file, not a folder");
+    ASSERT_TRUE(writeFile(work.path() / "plain", "a file, not a folder").ok());
 
     BackupOutcome out = backup(true, true, folder("plain/sub"));
 

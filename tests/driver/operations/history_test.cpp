@@ -52,7 +52,7 @@ TEST_F(HistoryMenus, DeletingAsksFirstAndSaysWhatItFound) {
     EXPECT_EQ(prompter.shown().back().text, "Tα Αρχεία Διαγράφηκαν επιτυχώς ...");
     EXPECT_EQ(historyFiles(), (std::vector<std::string>{"B" + other, other}));
 
-    writeFile(historyFolder() / ("B" + mine), "a companion left alone");
+    ASSERT_TRUE(writeFile(historyFolder() / ("B" + mine), "a companion left alone").ok());
     prompter.answer(Answer::Ok);
     menus.DeleteHistory();
     EXPECT_EQ(prompter.shown().back().text, "Δέν Βρέθηκν Αρχεία Ιστορικού ...");

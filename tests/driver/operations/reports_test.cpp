@@ -100,7 +100,7 @@ TEST_F(DeviceReports, TheZWithBackupMovesTheDaysFilesIntoTheArchives) {
 TEST_F(DeviceReports, TheZKeepsAHistoryWhoseArchiveFailed) {
     sign("one\r\n");
     writeHistory(serial, 1, "one\r\n");
-    writeFile(work.path() / "plain", "a file, not a folder");
+    ASSERT_TRUE(writeFile(work.path() / "plain", "a file, not a folder").ok());
     drv.BackupPath_ = (work.path() / "plain" / "sub").string() + "/";
     drv.BackupCreateWZ_ = true;
     prompter.answer(Answer::Ok);
@@ -228,7 +228,7 @@ TEST_F(DeviceReports, TheSignatureCheckTakesOnlyAnAFile) {
     EXPECT_EQ(prompter.shown().back().text, "Η Υπογραφή είναι σωστή!");
     std::string bytes = ReadWholeFile(signatureFolder() / a);
     bytes[0] ^= 1;
-    writeFile(signatureFolder() / a, bytes);
+    ASSERT_TRUE(writeFile(signatureFolder() / a, bytes).ok());
     checks.CheckSignature(signatureFolder(), a);
     EXPECT_EQ(prompter.shown().back().text, "ΠΡΟΣΟΧΗ !!!\rΗ Υπογραφή δεν είναι σωστή!");
     EXPECT_EQ(prompter.shown().back().icon, MsgIcon::Warning);

@@ -95,8 +95,8 @@ TEST(OutputRawOutput, ASharedPrinterGetsOneJobAtCloseAndAFailedJobIsAnError) {
     FakePrinterSystem printers;
     auto out = RawOutput::open("\\\\printsrv\\Receipts", true, printers, PortMap());
     ASSERT_TRUE(out);
-    out->write("a");
-    out->write("b");
+    ASSERT_TRUE(out->write("a").ok());
+    ASSERT_TRUE(out->write("b").ok());
     EXPECT_TRUE(printers.jobs.empty());
     ASSERT_TRUE(out->close().ok());
     ASSERT_EQ(printers.jobs.size(), 1u);
@@ -105,7 +105,7 @@ TEST(OutputRawOutput, ASharedPrinterGetsOneJobAtCloseAndAFailedJobIsAnError) {
 
     printers.nextResult = kRawPrintCannotOpen;
     auto failing = RawOutput::open("\\\\printsrv\\Gone", false, printers, PortMap());
-    failing->write("x");
+    ASSERT_TRUE(failing->write("x").ok());  // the job fails only when it is sent
     EXPECT_FALSE(failing->close().ok());
     EXPECT_FALSE(RawOutput::open("\\\\printsrv", false, printers, PortMap()));
 }
@@ -115,9 +115,9 @@ TEST(OutputRawOutput, AnOutputLeftUnclosedKeepsItsFileButPrintsNoHalfDocument) {
     FakePrinterSystem printers;
     {
         auto file = RawOutput::open((dir / "out.prn").string(), false, printers, PortMap());
-        file->write("written");
+        ASSERT_TRUE(file->write("written").ok());
         auto shared = RawOutput::open("\\\\printsrv\\Receipts", false, printers, PortMap());
-        shared->write("half");
+        ASSERT_TRUE(shared->write("half").ok());
     }
     EXPECT_EQ(dir.read("out.prn"), "written");
     EXPECT_TRUE(printers.jobs.empty());
