@@ -96,8 +96,7 @@ std::string utf8ToWin1253(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         std::size_t len = sequenceLength(static_cast<unsigned char>(text[i]));
         bool valid = len != 0 && i + len <= text.size();
-        for (std::size_t k = 1; valid && k < len; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        for (std::size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
         if (!valid) {
             out += '?';
             ++i;

@@ -98,9 +98,7 @@ std::string upperAscii(std::string_view text) {
     return out;
 }
 
-std::string printNumber(long long value) {
-    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
-}
+std::string printNumber(long long value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
 
 std::optional<bool> parseTruth(std::string_view text) {
     std::string word = lowerAscii(trimView(text));
@@ -158,9 +156,12 @@ std::optional<long long> HexToInt(std::string_view text) {
     for (char c : text) {
         int digit;
         if (isDigit(c)) digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         value = value * 16 + digit;
     }
     return value;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;

@@ -7,11 +7,11 @@ namespace quon {
 namespace {
 const char* iconWord(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::Information: return "info";
-    case MsgIcon::Warning: return "warning";
-    case MsgIcon::Error: return "error";
-    case MsgIcon::Question: return "question";
-    case MsgIcon::None: break;
+        case MsgIcon::Information: return "info";
+        case MsgIcon::Warning: return "warning";
+        case MsgIcon::Error: return "error";
+        case MsgIcon::Question: return "question";
+        case MsgIcon::None: break;
     }
     return "message";
 }

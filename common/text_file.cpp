@@ -10,9 +10,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string describe(const fs::path& path, int err) {
-    return path.string() + ": " + std::strerror(err);
-}
+std::string describe(const fs::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 // Writes all bytes to an open descriptor, retrying short writes.
 bool writeAll(int fd, std::string_view bytes) {
@@ -90,13 +88,9 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
-Status writeFile(const fs::path& path, std::string_view bytes) {
-    return writeWithFlags(path, bytes, O_TRUNC);
-}
+Status writeFile(const fs::path& path, std::string_view bytes) { return writeWithFlags(path, bytes, O_TRUNC); }
 
-Status appendFile(const fs::path& path, std::string_view bytes) {
-    return writeWithFlags(path, bytes, O_APPEND);
-}
+Status appendFile(const fs::path& path, std::string_view bytes) { return writeWithFlags(path, bytes, O_APPEND); }
 
 Status replaceFile(const fs::path& path, std::string_view bytes) { return replaceFileWithMode(path, {bytes}, 0644); }
 

@@ -41,7 +41,8 @@ std::vector<std::string> list(const fs::path& folder, Keep keep) {
     for (; !ec && it != end; it.increment(ec)) {
         if (keep(*it)) names.push_back(it->path().filename().string());
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
     return names;
 }
 

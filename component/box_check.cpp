@@ -99,8 +99,7 @@ bool checkZ(ComponentContext& context, const std::string& port, const DeviceStat
         } else {
             fs::path zFile = folder / zFileNameOf(records->front());
             std::error_code ec;
-            if (!fs::exists(zFile, ec))
-                missing.push_back(zFile.filename().string());
+            if (!fs::exists(zFile, ec)) missing.push_back(zFile.filename().string());
             else if (!zFileValid(ReadWholeFile(zFile)))
                 wrong.push_back(zFile.filename().string());
         }
@@ -200,8 +199,7 @@ CheckResult rewriteSignatureFiles(ComponentContext& context, const std::string& 
     }
     report.add("ΕΑΦΔΣΣ " + status->serial + ": γράφτηκαν " + std::to_string(written) + " αρχεία 'Z'");
     (void)reportWaitingFiles(context, report);
-    if (missing.empty())
-        report.add("Τα αρχεία όλων των παραστατικών υπάρχουν");
+    if (missing.empty()) report.add("Τα αρχεία όλων των παραστατικών υπάρχουν");
     else
         report.add("Λείπουν τα αρχεία " + std::to_string(missing.size()) +
                    " παραστατικών (το κείμενό τους δεν φυλάσσεται στην ΕΑΦΔΣΣ): " + names(missing));

@@ -15,7 +15,10 @@ namespace quon::component {
 
 struct ComponentContext {
     ComponentContext(std::filesystem::path dir, IPrompter& host, std::shared_ptr<const IClock> clockIn)
-        : folder(std::move(dir)), prompter(host), clock(std::move(clockIn)), links(folder, clock),
+        : folder(std::move(dir)),
+          prompter(host),
+          clock(std::move(clockIn)),
+          links(folder, clock),
           journal(folder.journalFolder()) {}
 
     ComponentFolder folder;

@@ -4,9 +4,10 @@
 
 namespace quon::component::texts {
 
-inline constexpr const char* kBoxTitle = "ΕΑΦΔΣΣ";  // the title of the component's message boxes
+inline constexpr const char* kBoxTitle = "ΕΑΦΔΣΣ";   // the title of the component's message boxes
 inline constexpr const char* kErrorWord = "Λάθος ";  // before an error code
 inline constexpr const char* kUnreadableReply = "Μη αναγνώσιμη απάντηση ΕΑΦΔΣΣ";
-inline constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: ";  // then why the signature files were not written
+inline constexpr const char* kFilesProblem =
+    "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ: ";  // then why the signature files were not written
 
 }  // namespace quon::component::texts

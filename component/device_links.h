@@ -17,7 +17,7 @@
 namespace quon::link {
 class IRequestHandler;
 class LinkClient;
-}
+}  // namespace quon::link
 namespace quon::emulator {
 class DeviceModel;
 }

@@ -13,9 +13,9 @@ namespace quon::component {
 
 struct DeviceStatus {
     std::string serial;
-    long long openZ = 0;   // the Z number of the open day
-    long long total = 0;   // signatures ever
-    long long today = 0;   // signatures of the open day
+    long long openZ = 0;  // the Z number of the open day
+    long long total = 0;  // signatures ever
+    long long today = 0;  // signatures of the open day
 };
 
 // Each reader gives the device's code and text in `failure` when it fails.

@@ -20,9 +20,9 @@ enum class DocumentFault {
 
 struct DocumentFile {
     DocumentFault fault = DocumentFault::None;
-    std::string bytes;       // the whole document, when there is no fault
-    std::uintmax_t size = 0; // its size in bytes
-    std::string why;         // UTF-8: what the file is, or the system's reason
+    std::string bytes;        // the whole document, when there is no fault
+    std::uintmax_t size = 0;  // its size in bytes
+    std::string why;          // UTF-8: what the file is, or the system's reason
 };
 
 DocumentFile readDocumentFile(const std::filesystem::path& file, std::uintmax_t maxBytes);

@@ -74,7 +74,8 @@ std::optional<Cents> parseAmount(std::string_view field) {
     // half down, exactly half to the even cent.
     std::string_view rest = std::string_view(decimals).substr(2);
     if (!rest.empty()) {
-        const bool pastHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
+        const bool pastHalf = rest[0] > '5' ||
+                              (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
         const bool half = rest[0] == '5' && !pastHalf;
         if ((pastHalf || (half && cents % 2 != 0)) && __builtin_add_overflow(cents, Cents{1}, &cents))
             return std::nullopt;
@@ -153,11 +154,10 @@ long parseERecord(std::string_view documentText, std::string_view delimiter, ERe
 
 std::string formatERecordLine(const ERecordLine& line) {
     const ERecord& r = line.record;
-    std::string text = cleanField(line.serial) + ";" + cleanField(line.dateTime) + ";" +
-                       cleanField(line.totalCounter) + ";" + cleanField(line.dayCounter) + ";" +
-                       cleanField(r.sDocumentType);
+    std::string text = cleanField(line.serial) + ";" + cleanField(line.dateTime) + ";" + cleanField(line.totalCounter) +
+                       ";" + cleanField(line.dayCounter) + ";" + cleanField(r.sDocumentType);
     for (Cents amount : {r.netVatA, r.netVatb, r.netVatc, r.netVatd, r.netVate, r.sumVatA, r.sumVatb, r.sumVatc,
-                          r.sumVatd, r.sumDocument})
+                         r.sumVatd, r.sumDocument})
         text += ";" + amountText(amount);
     return text + std::string(kCrLf);
 }
@@ -173,9 +173,9 @@ std::optional<ERecordLine> parseERecordLine(std::string_view fileText) {
     line.totalCounter = fields[2];
     line.dayCounter = fields[3];
     line.record.sDocumentType = fields[4];
-    Cents* targets[] = {&line.record.netVatA, &line.record.netVatb, &line.record.netVatc, &line.record.netVatd,
-                         &line.record.netVate, &line.record.sumVatA, &line.record.sumVatb, &line.record.sumVatc,
-                         &line.record.sumVatd, &line.record.sumDocument};
+    Cents* targets[] = {&line.record.netVatA, &line.record.netVatb,    &line.record.netVatc, &line.record.netVatd,
+                        &line.record.netVate, &line.record.sumVatA,    &line.record.sumVatb, &line.record.sumVatc,
+                        &line.record.sumVatd, &line.record.sumDocument};
     for (std::size_t i = 0; i < 10; ++i) {
         auto amount = parseAmount(fields[5 + i]);
         if (!amount) return std::nullopt;

@@ -40,10 +40,10 @@ long parseERecord(std::string_view documentText, std::string_view delimiter, ERe
 
 // Where a signed document's e-record came from, written beside its signature.
 struct ERecordLine {
-    std::string serial;          // device serial number
-    std::string dateTime;        // YYMMDDHHMM of the signature
-    std::string totalCounter;    // 8 digits
-    std::string dayCounter;      // 4 digits
+    std::string serial;        // device serial number
+    std::string dateTime;      // YYMMDDHHMM of the signature
+    std::string totalCounter;  // 8 digits
+    std::string dayCounter;    // 4 digits
     ERecord record;
 };
 

@@ -1,8 +1,7 @@
 #include "component/elot.h"
 
-#include <iconv.h>
-
 #include <array>
+#include <iconv.h>
 
 #include "common/codec.h"
 

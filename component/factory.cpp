@@ -1,7 +1,6 @@
 // The library's one exported symbol. The component's folder is the folder
 // this library was loaded from.
 #include <dlfcn.h>
-
 #include <filesystem>
 
 #include "common/device/ibox.h"
@@ -20,7 +19,7 @@ std::filesystem::path libraryFolder() {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) quon::IBox* quondll_webupdate_box_create(int interfaceVersion,
-                                                                                          quon::IPrompter* host) {
+                                                                                           quon::IPrompter* host) {
     if (interfaceVersion != quon::kBoxInterfaceVersion) return nullptr;
     static quon::NonInteractivePrompter unattended;
     try {

@@ -1,7 +1,6 @@
 #include "component/http_post.h"
 
 #include <curl/curl.h>
-
 #include <mutex>
 
 #include "common/number_text.h"

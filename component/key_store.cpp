@@ -1,13 +1,12 @@
 #include "component/key_store.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "common/text_file.h"
 #include "component/component_folder.h"

@@ -80,8 +80,9 @@ PortMap PortMap::parse(const std::string& text, std::vector<std::string>* proble
             std::string key = lowerAscii(option.substr(0, option.find('=')));
             const std::size_t equals = option.find('=');
             // -1: no number given, which no option takes.
-            const long long value =
-                equals == std::string::npos ? -1 : parseWholeNumber(option.substr(equals + 1)).value_or(-1);
+            const long long value = equals == std::string::npos
+                                        ? -1
+                                        : parseWholeNumber(option.substr(equals + 1)).value_or(-1);
             if (key == "timeout" && value > 0 && value <= 600000) {
                 target->timeoutMs = static_cast<int>(value);
             } else if (key == "retries" && value >= 0 && value <= 20) {

@@ -25,7 +25,7 @@ enum class LinkKind { Emulated, Serial, Tcp };
 
 struct PortTarget {
     LinkKind kind = LinkKind::Emulated;
-    std::string address;  // serial: device path; tcp: "host:port"; emulated: the device's name ("" = the default)
+    std::string address;      // serial: device path; tcp: "host:port"; emulated: the device's name ("" = the default)
     std::optional<int> baud;  // the link's default when not given
     std::optional<int> timeoutMs;
     std::optional<int> retries;

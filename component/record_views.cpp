@@ -25,7 +25,9 @@ std::string dateText(const std::string& yymmdd) {
     return yymmdd.substr(4, 2) + "-" + yymmdd.substr(2, 2) + "-20" + yymmdd.substr(0, 2);
 }
 
-std::string timeText(const std::string& hhmm) { return hhmm.size() < 4 ? hhmm : hhmm.substr(0, 2) + ":" + hhmm.substr(2, 2); }
+std::string timeText(const std::string& hhmm) {
+    return hhmm.size() < 4 ? hhmm : hhmm.substr(0, 2) + ":" + hhmm.substr(2, 2);
+}
 
 }  // namespace
 

@@ -1,10 +1,9 @@
 #include "component/sign_journal.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "common/number_text.h"
@@ -159,7 +158,8 @@ std::vector<fs::path> SignJournal::unwritten() const {
         const std::string name = file.filename().string();
         return name.substr(name.rfind('-') + 1);
     };
-    std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) { return counter(a) < counter(b); });
+    std::sort(files.begin(), files.end(),
+              [&](const fs::path& a, const fs::path& b) { return counter(a) < counter(b); });
     return files;
 }
 
@@ -177,8 +177,8 @@ Result<UnwrittenFiles> SignJournal::readUnwritten(const fs::path& file) const {
     std::optional<long long> zNumber = z ? parseWholeNumber(*z) : std::nullopt;
     std::optional<long long> lengthNumber = length ? parseWholeNumber(*length) : std::nullopt;
     std::optional<ERecordLine> record = eLine ? parseERecordLine(*eLine) : std::nullopt;
-    if (lines.empty() || lines[0] != kUnwrittenMagic || !signature || !parseSignatureLine(*signature) ||
-        !zNumber || !record || !lengthNumber || static_cast<std::size_t>(*lengthNumber) != parts->document.size())
+    if (lines.empty() || lines[0] != kUnwrittenMagic || !signature || !parseSignatureLine(*signature) || !zNumber ||
+        !record || !lengthNumber || static_cast<std::size_t>(*lengthNumber) != parts->document.size())
         return R::failure(file.string() + ": damaged journal file");
     return UnwrittenFiles{*signature, *zNumber, record->record, std::move(parts->document)};
 }

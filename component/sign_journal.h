@@ -37,7 +37,7 @@ struct UnwrittenFiles {
     std::string signature;  // the 77-character signature line
     long long zNumber = 0;  // the Z that closes its day
     ERecord record;
-    std::string document;   // the bytes as signed
+    std::string document;  // the bytes as signed
 };
 
 class SignJournal {

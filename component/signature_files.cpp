@@ -46,8 +46,7 @@ std::string zFileName(const std::string& serial, const std::string& dateYYMMDD, 
 Status writeDocumentFiles(const fs::path& folder, const SignedDocument& d) {
     if (auto made = ensureFolder(folder); !made) return made;
     std::string stem = documentFileStem(d.signature, d.zNumber);
-    ERecordLine e{d.signature.serial, d.signature.dateTime, d.signature.totalCounter, d.signature.dayCounter,
-                  d.record};
+    ERecordLine e{d.signature.serial, d.signature.dateTime, d.signature.totalCounter, d.signature.dayCounter, d.record};
     if (auto a = replacePrivateFile(folder / (stem + "_a.txt"), d.document); !a) return a;
     if (auto written = replacePrivateFile(folder / (stem + "_e.txt"), formatERecordLine(e)); !written) return written;
     return replacePrivateFile(folder / (stem + "_b.txt"), d.signature.text() + std::string(kCrLf));

@@ -52,10 +52,10 @@ std::optional<DocumentFilePaths> documentFilePaths(const std::filesystem::path& 
 
 // The parts of a signature file name: nothing when it is not one.
 struct SignatureFileName {
-    char kind = 0;        // 'a', 'b', 'c' or 'e'
-    std::string serial;   // 11 characters
-    std::string date;     // YYMMDD
-    std::string time;     // HHMM ("_c" only)
+    char kind = 0;       // 'a', 'b', 'c' or 'e'
+    std::string serial;  // 11 characters
+    std::string date;    // YYMMDD
+    std::string time;    // HHMM ("_c" only)
     long long zNumber = 0;
     long long dayCounter = 0;  // documents only
 };

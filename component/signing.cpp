@@ -48,9 +48,7 @@ SignResult failure(std::int16_t code, std::string text) { return SignResult{code
 
 std::string ansi(std::string_view utf8) { return utf8ToWin1253(utf8); }
 
-std::string filesNotWrittenText(const std::string& why) {
-    return ansi(texts::kFilesProblem + why);
-}
+std::string filesNotWrittenText(const std::string& why) { return ansi(texts::kFilesProblem + why); }
 
 // The same for a document the device did sign: its caller must not send it
 // to be signed again.
@@ -91,7 +89,8 @@ Result<std::optional<Recovered>> fateOf(ComponentContext& context, const std::st
     code = last.code;
     if (!last.ok()) return R::failure(last.text);
     if (!entry.id.empty() && last.field(3) == entry.id)
-        return std::optional<Recovered>{Recovered{last.field(8), last.field(9), parseWholeNumber(last.field(7)).value_or(0)}};
+        return std::optional<Recovered>{
+            Recovered{last.field(8), last.field(9), parseWholeNumber(last.field(7)).value_or(0)}};
     long long lastTotal = parseWholeNumber(last.field(5)).value_or(0);
     for (long long total = entry.totalBefore + 1; total < lastTotal && total <= entry.totalBefore + kRecoveryScan;
          ++total) {
@@ -99,7 +98,8 @@ Result<std::optional<Recovered>> fateOf(ComponentContext& context, const std::st
         code = one.code;
         if (!one.ok()) return R::failure(one.text);
         if (one.field(5) == entry.id)
-            return std::optional<Recovered>{Recovered{one.field(7), one.field(8), parseWholeNumber(one.field(4)).value_or(0)}};
+            return std::optional<Recovered>{
+                Recovered{one.field(7), one.field(8), parseWholeNumber(one.field(4)).value_or(0)}};
     }
     code = 0;
     return std::optional<Recovered>{};
@@ -132,7 +132,8 @@ Status keepOrWait(ComponentContext& context, std::string_view document, const Si
 std::optional<SignResult> settleOpenEntry(ComponentContext& context, const SignJob& job, const std::string& digest) {
     auto pending = context.journal.pending(job.port);
     if (!pending) {
-        if (auto aside = context.journal.setAside(job.port); !aside) return failure(kJournalFailed, ansi(aside.error()));
+        if (auto aside = context.journal.setAside(job.port); !aside)
+            return failure(kJournalFailed, ansi(aside.error()));
         return std::nullopt;
     }
     if (!pending->has_value()) return std::nullopt;
@@ -187,7 +188,8 @@ std::string printedQrText(const std::string& deviceQr, const std::string& qrServ
     parts.push_back(deviceQr.substr(start));
     char joiner = server.find('?') == std::string::npos ? '?' : '&';
     if (parts.size() != 5) return server + joiner + "qr=" + deviceQr;
-    return server + joiner + "s=" + parts[0] + "&t=" + parts[1] + "&c=" + parts[2] + "&d=" + parts[3] + "&h=" + parts[4];
+    return server + joiner + "s=" + parts[0] + "&t=" + parts[1] + "&c=" + parts[2] + "&d=" + parts[3] +
+           "&h=" + parts[4];
 }
 
 std::size_t writeUnwrittenFiles(ComponentContext& context) {
@@ -245,7 +247,11 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
     auto totalBefore = parseWholeNumber(status.field(5));
     if (status.field(3).empty() || !totalBefore) return failure(kBadDeviceReply, ansi(texts::kUnreadableReply));
 
-    JournalEntry entry{usableId(job.id) ? job.id : newSigningId(), digest, *totalBefore, status.field(3), job.record,
+    JournalEntry entry{usableId(job.id) ? job.id : newSigningId(),
+                       digest,
+                       *totalBefore,
+                       status.field(3),
+                       job.record,
                        std::move(job.document)};
     if (auto opened = context.journal.open(job.port, entry); !opened)
         return failure(kJournalFailed, ansi("Αδύνατη η καταγραφή της υπογραφής: " + opened.error()));
@@ -272,8 +278,7 @@ SignResult signDocument(ComponentContext& context, SignJob job) {
             return SignResult{kFilesNotWritten, filesNotWrittenText(kept.error(), *line),
                               printedQrText(reply.field(4), job.qrServer)};
     }
-    if (auto cleared = context.journal.clear(job.port); !cleared)
-        return failure(kJournalFailed, ansi(cleared.error()));
+    if (auto cleared = context.journal.clear(job.port); !cleared) return failure(kJournalFailed, ansi(cleared.error()));
     return SignResult{0, line->text(), printedQrText(reply.field(4), job.qrServer)};
 }
 

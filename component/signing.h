@@ -17,8 +17,8 @@ struct SignJob {
     bool keepFiles = false;  // createTaxFiles: write the _a, _b and _e files
     ERecord record;          // the economic data for the _e file
     std::string qrServer;
-    std::string id;          // the signing's ID (IBox::nextSigningId); empty: a new one
-    bool suppress = true;    // no message box of the component's own
+    std::string id;        // the signing's ID (IBox::nextSigningId); empty: a new one
+    bool suppress = true;  // no message box of the component's own
 };
 
 struct SignResult {

@@ -27,7 +27,8 @@ class MultipartBody {
 public:
     MultipartBody() : boundary_(newBoundary()) {}
     void field(const std::string& name, const std::string& value) {
-        body_ += "--" + boundary_ + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body_ += "--" + boundary_ + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+                 "\r\n";
     }
     void file(const std::string& fileName, const std::string& bytes) {
         body_ += "--" + boundary_ + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + fileName +

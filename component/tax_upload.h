@@ -29,9 +29,9 @@ inline constexpr int kMaxIntervalMinutes = 546;  // what quonUpdater's 16-bit du
 
 struct UploadOutcome {
     std::int16_t code = kUploadSent;
-    int intervalMinutes = 0;          // from the last answer; 0 when no answer came
-    std::vector<std::string> sent;    // names of the files the server accepted
-    std::string detail;               // for the user: what failed (UTF-8)
+    int intervalMinutes = 0;        // from the last answer; 0 when no answer came
+    std::vector<std::string> sent;  // names of the files the server accepted
+    std::string detail;             // for the user: what failed (UTF-8)
     bool succeeded() const { return code == kUploadSent || code == kUploadNothingPending; }
 };
 

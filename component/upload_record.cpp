@@ -1,17 +1,17 @@
 #include "component/upload_record.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quon::component {
 
 double oleDate(const LocalTime& t) {
     using namespace std::chrono;
-    sys_days day = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)}, std::chrono::day{static_cast<unsigned>(t.day)}};
+    sys_days day = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)},
+                                  std::chrono::day{static_cast<unsigned>(t.day)}};
     sys_days epoch = year_month_day{year{1899}, December, std::chrono::day{30}};
     double days = static_cast<double>((day - epoch).count());
     double seconds = t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0;

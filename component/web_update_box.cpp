@@ -226,9 +226,9 @@ std::int16_t WebUpdateBox::updateServer(const std::string& serial, bool) {
                                 static_cast<std::int16_t>(outcome.intervalMinutes));
     }
     if (!outcome.succeeded())
-        context_.prompter.message({"Αποτυχία αποστολής αρχείων στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) +
-                                       ")\r\n" + outcome.detail,
-                                   MsgIcon::Error, kTaxTitle});
+        context_.prompter.message(
+            {"Αποτυχία αποστολής αρχείων στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ")\r\n" + outcome.detail,
+             MsgIcon::Error, kTaxTitle});
     return outcome.code;
 }
 
@@ -238,9 +238,9 @@ std::int16_t WebUpdateBox::updateServerTMP(std::string& serial, bool suppress, b
     UploadOutcome outcome = uploader.send(serial, webServer_, true);
     if (!outcome.succeeded()) {
         if (!suppress)
-            context_.prompter.message({"Αποτυχία αποστολής αρχείων στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) +
-                                           ")\r\n" + outcome.detail,
-                                       MsgIcon::Error, kTaxTitle});
+            context_.prompter.message(
+                {"Αποτυχία αποστολής αρχείων στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ")\r\n" + outcome.detail,
+                 MsgIcon::Error, kTaxTitle});
         return outcome.code;
     }
     if (verbose)
@@ -252,11 +252,13 @@ std::int16_t WebUpdateBox::updateServerTMP(std::string& serial, bool suppress, b
 }
 
 void WebUpdateBox::docsTypesView() {
-    context_.prompter.message({documentTypesText(context_.folder), MsgIcon::Information, "Εγγραφές Λεκτικών Παραστατικών"});
+    context_.prompter.message(
+        {documentTypesText(context_.folder), MsgIcon::Information, "Εγγραφές Λεκτικών Παραστατικών"});
 }
 
 void WebUpdateBox::eFilesView(const std::string& serial, const std::string& title) {
-    context_.prompter.message({documentRecordsText(context_.folder, serial), MsgIcon::Information, win1253ToUtf8(title)});
+    context_.prompter.message(
+        {documentRecordsText(context_.folder, serial), MsgIcon::Information, win1253ToUtf8(title)});
 }
 
 void WebUpdateBox::zStatusView(const std::string& serial) {

@@ -37,10 +37,10 @@ public:
                          const std::string& unused) override;
     void Sign_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
                bool suppress, std::string& qrData, bool dos) override;
-    void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err,
-                   std::string& signature, bool suppress, std::string& qrData, bool dos) override;
-    void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err,
-                   std::string& signature, bool suppress, std::string& qrData, bool dos) override;
+    void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
+                   bool suppress, std::string& qrData, bool dos) override;
+    void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
+                   bool suppress, std::string& qrData, bool dos) override;
     void VerifySign(const std::string& filePath, bool& ok) override;
     void GetDllPath(std::string& dllDir, std::string& boxFiles) override;
     void signTest_Delete(std::string& serial, bool unused) override;
@@ -88,7 +88,7 @@ private:
     std::string qrServer_;
     std::string delimiter_;
     std::optional<ERecord> eRecord_;
-    std::string nextSigningId_;  // for the next signing only
+    std::string nextSigningId_;      // for the next signing only
     std::string lastPort_ = "com1";  // for the calls that name no port
     long uploadTimeoutMs_ = 30000;
 };

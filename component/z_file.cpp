@@ -52,8 +52,13 @@ std::string zHash(const ZRecord& z, const std::vector<std::string>& lines) {
 std::optional<ZRecord> parseDeviceZRecord(std::string_view field, const std::string& serial) {
     auto parts = split(field, ';');
     if (parts.size() != 6) return std::nullopt;
-    ZRecord z{std::string(parts[5]), std::string(parts[0]), std::string(parts[2]), std::string(parts[3]),
-              std::string(parts[4]), std::string(parts[1]), serial};
+    ZRecord z{std::string(parts[5]),
+              std::string(parts[0]),
+              std::string(parts[2]),
+              std::string(parts[3]),
+              std::string(parts[4]),
+              std::string(parts[1]),
+              serial};
     if (!wellFormed(z)) return std::nullopt;
     return z;
 }

@@ -15,12 +15,12 @@
 namespace quon::component {
 
 struct ZRecord {
-    std::string hash;       // 40 upper-case hex digits
-    std::string zNumber;    // 4 digits
-    std::string count;      // 4 digits
-    std::string firstTotal; // 8 digits
-    std::string lastTotal;  // 8 digits
-    std::string dateTime;   // YYMMDDHHMM
+    std::string hash;        // 40 upper-case hex digits
+    std::string zNumber;     // 4 digits
+    std::string count;       // 4 digits
+    std::string firstTotal;  // 8 digits
+    std::string lastTotal;   // 8 digits
+    std::string dateTime;    // YYMMDDHHMM
     std::string serial;
 };
 

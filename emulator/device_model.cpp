@@ -140,9 +140,12 @@ std::string DeviceModel::control(std::string_view line) {
     if (verb == "busy" || verb == "silent" || verb == "garble" || verb == "drop") {
         if (!count || *count < 0) return "ERR " + verb + " needs a count";
         if (verb == "busy") busyFor(*count);
-        else if (verb == "silent") wire_.silentFor(*count);
-        else if (verb == "garble") wire_.garbleFor(*count);
-        else wire_.dropFor(*count);
+        else if (verb == "silent")
+            wire_.silentFor(*count);
+        else if (verb == "garble")
+            wire_.garbleFor(*count);
+        else
+            wire_.dropFor(*count);
         return "OK";
     }
     if (verb == "refuse") {

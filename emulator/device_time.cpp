@@ -28,9 +28,13 @@ LocalTime fromSeconds(long long seconds) {
         --days;
     }
     year_month_day date{sys_days{std::chrono::days{days}}};
-    return LocalTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                     static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(rest / 3600),
-                     static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60), 0};
+    return LocalTime{static_cast<int>(date.year()),
+                     static_cast<int>(static_cast<unsigned>(date.month())),
+                     static_cast<int>(static_cast<unsigned>(date.day())),
+                     static_cast<int>(rest / 3600),
+                     static_cast<int>(rest / 60 % 60),
+                     static_cast<int>(rest % 60),
+                     0};
 }
 
 std::string digits(long long value, int width) {

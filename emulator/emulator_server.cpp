@@ -119,8 +119,9 @@ void EmulatorServer::readFrom(Peer& peer) {
 
 void EmulatorServer::flush(Peer& peer) {
     while (!peer.output.empty()) {
-        ssize_t n = peer.kind == Peer::Kind::Pty ? ::write(peer.fd, peer.output.data(), peer.output.size())
-                                                 : ::send(peer.fd, peer.output.data(), peer.output.size(), MSG_NOSIGNAL);
+        ssize_t n = peer.kind == Peer::Kind::Pty
+                        ? ::write(peer.fd, peer.output.data(), peer.output.size())
+                        : ::send(peer.fd, peer.output.data(), peer.output.size(), MSG_NOSIGNAL);
         if (n > 0) {
             peer.output.erase(0, static_cast<std::size_t>(n));
             continue;
@@ -155,7 +156,8 @@ void EmulatorServer::run(int stopFd) {
             if (!peer->output.empty()) events |= POLLOUT;
             polls.push_back({peer->fd, events, 0});
             if (peer->link && peer->link->midFrame()) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(peer->lastInput + kPartialFrameTimeout - now);
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(peer->lastInput +
+                                                                                  kPartialFrameTimeout - now);
                 timeout = std::clamp(static_cast<int>(left.count()), 0, timeout);
             }
         }

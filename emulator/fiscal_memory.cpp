@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kIdentityKey = "identity";  // the identity cannot be sealed with the secret it holds
 constexpr const char* kMissing = "missing";
-constexpr const char* kDefaultNetwork[] = {"0", "0", "0", "5", "1", "1", "9104", "0", "1",
-                                           "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0"};
+constexpr const char* kDefaultNetwork[] = {"0", "0", "0",       "5",       "1",       "1",      "9104",
+                                           "0", "1", "0.0.0.0", "0.0.0.0", "0.0.0.0", "0.0.0.0"};
 
 std::string randomSerial() {
     std::random_device random;
@@ -207,7 +207,9 @@ Result<FiscalState> FiscalMemory::load() {
 Status FiscalMemory::save(const FiscalState& state) {
     Record record;
     record.set("total", state.total).set("day", state.day).set("lastZ", state.lastZ);
-    record.set("dayFirst", state.dayFirst).set("lastZTime", state.lastZTime).set("lastRecordTime", state.lastRecordTime);
+    record.set("dayFirst", state.dayFirst)
+        .set("lastZTime", state.lastZTime)
+        .set("lastRecordTime", state.lastRecordTime);
     record.set("clockOffset", state.clockOffset);
     for (int i = 0; i < kHeaderLines; ++i) {
         const auto& line = state.header[static_cast<std::size_t>(i)];

@@ -37,8 +37,8 @@ struct SignatureRecord {
 struct ZRecord {
     int number = 0;
     long long time = 0;
-    int count = 0;                // signatures of the day
-    long long firstTotal = 0;     // 0 for an empty day
+    int count = 0;             // signatures of the day
+    long long firstTotal = 0;  // 0 for an empty day
     long long lastTotal = 0;
     std::string hash;
 };
@@ -59,13 +59,13 @@ inline constexpr std::size_t kHeaderWidth = 32;
 inline constexpr int kHeaderChanges = 200;
 
 struct FiscalState {
-    long long total = 0;          // fiscal signatures ever
-    int day = 0;                  // signatures of the open day
-    int lastZ = 0;                // the open day is lastZ + 1
-    long long dayFirst = -1;      // device time of the day's first signature
+    long long total = 0;      // fiscal signatures ever
+    int day = 0;              // signatures of the open day
+    int lastZ = 0;            // the open day is lastZ + 1
+    long long dayFirst = -1;  // device time of the day's first signature
     long long lastZTime = -1;
     long long lastRecordTime = -1;  // the latest fiscal record: the clock may not go before it
-    long long clockOffset = 0;    // device clock minus PC clock, seconds
+    long long clockOffset = 0;      // device clock minus PC clock, seconds
     std::array<HeaderLine, kHeaderLines> header{};
     int headerProgrammings = 0;
     int headerChangesLeft = kHeaderChanges;

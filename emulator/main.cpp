@@ -44,14 +44,19 @@ int main(int argc, char** argv) {
                    arg == "--tcp-host" || arg == "--control") {
             if (!(v = value())) return usage(arg + " needs a value");
             if (arg == "--folder") folder = v;
-            else if (arg == "--serial") serial = v;
-            else if (arg == "--pty-link") ptyLink = v, pty = true;
-            else if (arg == "--tcp-host") tcpHost = v;
-            else if (arg == "--control") controlPath = v;
+            else if (arg == "--serial")
+                serial = v;
+            else if (arg == "--pty-link")
+                ptyLink = v, pty = true;
+            else if (arg == "--tcp-host")
+                tcpHost = v;
+            else if (arg == "--control")
+                controlPath = v;
             else {
                 char* end = nullptr;
                 long port = std::strtol(v, &end, 10);
-                if (*v == '\0' || *end != '\0' || port < 0 || port > 65535) return usage("bad TCP port " + std::string(v));
+                if (*v == '\0' || *end != '\0' || port < 0 || port > 65535)
+                    return usage("bad TCP port " + std::string(v));
                 tcpPort = static_cast<int>(port);
             }
         } else {

@@ -49,8 +49,8 @@ std::string printX(const Command& c, Context& ctx, long long from, long long to)
 }
 
 // Prints the closed Z records that `wanted` accepts, from first to last.
-std::string printMemory(const Command& c, Context& ctx, int first, int last, bool (*wanted)(const ZRecord&, const Range&),
-                        const Range& range) {
+std::string printMemory(const Command& c, Context& ctx, int first, int last,
+                        bool (*wanted)(const ZRecord&, const Range&), const Range& range) {
     std::vector<std::string> paper{"ΑΝΑΓΝΩΣΗ ΦΟΡΟΛΟΓΙΚΗΣ ΜΝΗΜΗΣ " + ctx.memory.serial()};
     int printed = 0;
     for (int n = std::max(first, 1); n <= std::min(last, ctx.state.lastZ); ++n) {
@@ -87,16 +87,17 @@ std::string memoryByDatesCommand(const Command& c, Context& ctx) {
     if (!from || !to) return errorReply(c.letter, kBadDate);
     Range days{toSeconds(*from), toSeconds(*to) + 86399};
     if (days.from > days.to) return errorReply(c.letter, kBadRange);
-    return printMemory(c, ctx, 1, kMaxZ, [](const ZRecord& z, const Range& r) { return z.time >= r.from && z.time <= r.to; },
-                       days);
+    return printMemory(
+        c, ctx, 1, kMaxZ, [](const ZRecord& z, const Range& r) { return z.time >= r.from && z.time <= r.to; }, days);
 }
 
 std::string memoryByZCommand(const Command& c, Context& ctx) {
     if (!c.wellFormed || c.fields.size() != 2) return errorReply(c.letter, kBadFields);
     auto range = readRange(c, 0, kMaxZ);
     if (!range) return errorReply(c.letter, kBadRange);
-    return printMemory(c, ctx, static_cast<int>(range->from), static_cast<int>(range->to),
-                       [](const ZRecord&, const Range&) { return true; }, *range);
+    return printMemory(
+        c, ctx, static_cast<int>(range->from), static_cast<int>(range->to),
+        [](const ZRecord&, const Range&) { return true; }, *range);
 }
 
 std::string zRecordsCommand(const Command& c, Context& ctx) {
@@ -170,7 +171,8 @@ std::string checkCommand(const Command& c, Context& ctx) {
             z = *read;
         }
         std::string label = "Ζ " + digits(n, 4);
-        if (z.count != (z.count > 0 ? z.lastTotal - z.firstTotal + 1 : 0) || (z.count > 0 && expectedFirst >= 0 && z.firstTotal != expectedFirst))
+        if (z.count != (z.count > 0 ? z.lastTotal - z.firstTotal + 1 : 0) ||
+            (z.count > 0 && expectedFirst >= 0 && z.firstTotal != expectedFirst))
             return damagedReply(c.letter, label);
         std::vector<std::string> lines;
         for (long long total = z.firstTotal; z.count > 0 && total <= z.lastTotal; ++total) {

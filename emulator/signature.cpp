@@ -10,7 +10,12 @@ Signed signDocument(std::string_view document, const std::string& serial, long l
     std::string totalText = digits(total, 8), dayText = digits(day, 4);
     Sha1 documentOnly, withFields;
     documentOnly.update(document);
-    withFields.update(document).update(serial).update(totalText).update(dayText).update(yymmdd(when)).update(hhmm(when));
+    withFields.update(document)
+        .update(serial)
+        .update(totalText)
+        .update(dayText)
+        .update(yymmdd(when))
+        .update(hhmm(when));
     Signed s;
     s.digest = documentOnly.finishHex();
     s.hash = withFields.finishHex();

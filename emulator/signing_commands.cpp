@@ -24,7 +24,8 @@ std::optional<SignRequest> readSignRequest(std::string_view body) {
     if (slash == std::string_view::npos || slash > kMaxIdLength) return std::nullopt;
     std::string id(body.substr(0, slash));
     for (char ch : id)
-        if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '-'))
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' ||
+              ch == '-'))
             return std::nullopt;
     return SignRequest{id, body.substr(slash + 1)};
 }
@@ -82,7 +83,8 @@ std::string testSignCommand(const Command& c, Context& ctx) {
     if (!request->id.empty() && s.testCount > 0) {
         auto last = ctx.memory.readTest(s.testCount);
         if (last && last->id == request->id)
-            return signedReply(c.letter, last->signature, last->qr, last->digest, digits(last->number, 4), last->id, true);
+            return signedReply(c.letter, last->signature, last->qr, last->digest, digits(last->number, 4), last->id,
+                               true);
     }
     if (request->document.empty()) return errorReply(c.letter, kEmptyDocument);
     if (s.testCount >= kMaxTests) return errorReply(c.letter, kMemoryFull);
@@ -99,7 +101,8 @@ std::string testSignCommand(const Command& c, Context& ctx) {
     if (!ctx.memory.writeTest(record)) return errorReply(c.letter, kMemoryWriteFailed);
     s.testCount = record.number;
     (void)ctx.memory.save(s);
-    return signedReply(c.letter, record.signature, record.qr, record.digest, digits(record.number, 4), record.id, false);
+    return signedReply(c.letter, record.signature, record.qr, record.digest, digits(record.number, 4), record.id,
+                       false);
 }
 
 std::string lastSignatureCommand(const Command& c, Context& ctx) {

@@ -124,7 +124,8 @@ std::string setNetworkCommand(const Command& c, Context& ctx) {
         return errorReply(c.letter, kBadFields);
     for (std::size_t i = 0; i < 4; ++i)
         if (!isAddress(c.fields[9 + i]))
-            return errorReply(c.letter, kBadAddress, std::string(errorText(kBadAddress)) + " (" + kAddressNames[i] + ")");
+            return errorReply(c.letter, kBadAddress,
+                              std::string(errorText(kBadAddress)) + " (" + kAddressNames[i] + ")");
     FiscalState changed = ctx.state;
     changed.network = c.fields;
     if (!ctx.memory.save(changed)) return errorReply(c.letter, kMemoryWriteFailed);

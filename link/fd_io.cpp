@@ -48,7 +48,8 @@ IoResult readSome(int fd, std::string& out, Deadline deadline) {
 IoResult writeAll(int fd, std::string_view bytes, std::chrono::milliseconds stall) {
     bool socket = isSocket(fd);
     while (!bytes.empty()) {
-        ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) : ::write(fd, bytes.data(), bytes.size());
+        ssize_t n = socket ? ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                           : ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
             continue;

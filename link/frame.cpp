@@ -17,8 +17,10 @@ std::optional<std::uint32_t> readHex(std::string_view text) {
     for (char c : text) {
         int digit;
         if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         value = (value << 4) | static_cast<std::uint32_t>(digit);
     }
     return value;
@@ -68,8 +70,7 @@ std::uint16_t crc16Ccitt(std::string_view bytes) {
     std::uint16_t crc = 0xFFFF;
     for (unsigned char b : bytes) {
         crc = static_cast<std::uint16_t>(crc ^ (b << 8));
-        for (int k = 0; k < 8; ++k)
-            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int k = 0; k < 8; ++k) crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }

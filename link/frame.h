@@ -33,8 +33,8 @@ struct Frame {
 
 inline constexpr char kStx = '\x02';
 inline constexpr char kEtx = '\x03';
-inline constexpr std::size_t kHeaderSize = 30;   // STX to header check
-inline constexpr std::size_t kTrailerSize = 9;   // CRC-32 and ETX
+inline constexpr std::size_t kHeaderSize = 30;  // STX to header check
+inline constexpr std::size_t kTrailerSize = 9;  // CRC-32 and ETX
 inline constexpr std::size_t kMaxPayload = 256u * 1024 * 1024;
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0);

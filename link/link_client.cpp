@@ -158,7 +158,8 @@ Result<std::unique_ptr<LinkClient>> LinkClient::open(std::string_view descriptio
     if (description.starts_with("tcp:")) {
         std::string_view rest = description.substr(4);
         std::size_t colon = rest.rfind(':');
-        if (colon == std::string_view::npos || colon == 0) return R::failure("expected tcp:HOST:PORT, got " + std::string(description));
+        if (colon == std::string_view::npos || colon == 0)
+            return R::failure("expected tcp:HOST:PORT, got " + std::string(description));
         std::string host(rest.substr(0, colon));
         if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
         auto port = readNumber(rest.substr(colon + 1), 1, 65535);
@@ -170,7 +171,8 @@ Result<std::unique_ptr<LinkClient>> LinkClient::open(std::string_view descriptio
     int baud = 115200;
     if (std::size_t comma = path.rfind(','); comma != std::string_view::npos) {
         auto speed = readNumber(path.substr(comma + 1), 1, 10'000'000);
-        if (!speed || !isSupportedBaud(*speed)) return R::failure("unsupported serial speed in " + std::string(description));
+        if (!speed || !isSupportedBaud(*speed))
+            return R::failure("unsupported serial speed in " + std::string(description));
         baud = *speed;
         path = path.substr(0, comma);
     }

@@ -29,7 +29,8 @@ class TcpTransport final : public FdTransport {
 public:
     TcpTransport(std::string host, int port) : host_(std::move(host)), port_(port) {}
     Status open(Deadline deadline) override {
-        auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                             std::chrono::steady_clock::now());
         auto fd = connectTcp(host_, port_, std::max(timeout, std::chrono::milliseconds(1)));
         if (!fd) return Status::failure(fd.error());
         fd_ = *fd;

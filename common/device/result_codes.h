@@ -20,18 +20,18 @@ inline constexpr std::int16_t kRefusedForGood = -9;
 
 // The device's own, as field 1 of its reply carries them; the component
 // passes them on unchanged.
-inline constexpr std::int16_t kBusy = 14;               // working on something else: ask again
-inline constexpr std::int16_t kUnknownCommand = 20;     // also the component's answer to a command it keeps to itself
-inline constexpr std::int16_t kBadFields = 21;          // wrong number or form of fields
+inline constexpr std::int16_t kBusy = 14;            // working on something else: ask again
+inline constexpr std::int16_t kUnknownCommand = 20;  // also the component's answer to a command it keeps to itself
+inline constexpr std::int16_t kBadFields = 21;       // wrong number or form of fields
 inline constexpr std::int16_t kBadDate = 22;
 inline constexpr std::int16_t kBadTime = 23;
-inline constexpr std::int16_t kClockBeforeRecords = 24; // earlier than the last fiscal record
-inline constexpr std::int16_t kHeaderTooLong = 25;      // a header line over 32 characters
+inline constexpr std::int16_t kClockBeforeRecords = 24;  // earlier than the last fiscal record
+inline constexpr std::int16_t kHeaderTooLong = 25;       // a header line over 32 characters
 inline constexpr std::int16_t kBadHeaderSize = 26;
-inline constexpr std::int16_t kNoHeaderChanges = 27;    // the fiscal memory holds no more header changes
-inline constexpr std::int16_t kBadAddress = 28;         // a malformed network address
-inline constexpr std::int16_t kBadRange = 29;           // also CheckBoxSystem's answer to a range it cannot read
-inline constexpr std::int16_t kZRequired = 30;          // the day must be closed first
+inline constexpr std::int16_t kNoHeaderChanges = 27;  // the fiscal memory holds no more header changes
+inline constexpr std::int16_t kBadAddress = 28;       // a malformed network address
+inline constexpr std::int16_t kBadRange = 29;         // also CheckBoxSystem's answer to a range it cannot read
+inline constexpr std::int16_t kZRequired = 30;        // the day must be closed first
 inline constexpr std::int16_t kMemoryFull = 31;
 inline constexpr std::int16_t kMemoryDamaged = 40;      // a fiscal record fails its seal
 inline constexpr std::int16_t kMemoryWriteFailed = 41;  // nothing was acknowledged
@@ -51,25 +51,25 @@ inline constexpr std::int16_t kLinkTooLarge = -5;     // request over the frame 
 
 // The component's own. Only a document that can never be signed gets a code
 // of kRefusedForGood or lower.
-inline constexpr std::int16_t kNoLinkForPort = -6;      // the port map names no usable device for the port
-inline constexpr std::int16_t kJournalFailed = -7;      // the signing journal cannot be written or read
-inline constexpr std::int16_t kBadDeviceReply = -8;     // a reply without the fields its command gives
+inline constexpr std::int16_t kNoLinkForPort = -6;   // the port map names no usable device for the port
+inline constexpr std::int16_t kJournalFailed = -7;   // the signing journal cannot be written or read
+inline constexpr std::int16_t kBadDeviceReply = -8;  // a reply without the fields its command gives
 // Larger than the device takes in one request (kMaxDocumentBytes, ibox.h):
 // refused before it is read, as the device refuses a document.
 inline constexpr std::int16_t kDocumentTooLarge = kDocumentRefused;
-inline constexpr std::int16_t kDocumentMissing = -12;   // no document file there: nothing, or a folder, FIFO or device
-inline constexpr std::int16_t kFilesNotWritten = -13;   // signed, but the signature files could not be written (yet)
-inline constexpr std::int16_t kDocumentUnreadable = 51; // the document exists but cannot be read: keep it
-inline constexpr std::int16_t kFilesDisagree = 52;      // CheckBoxSystem: signature files and device differ
+inline constexpr std::int16_t kDocumentMissing = -12;    // no document file there: nothing, or a folder, FIFO or device
+inline constexpr std::int16_t kFilesNotWritten = -13;    // signed, but the signature files could not be written (yet)
+inline constexpr std::int16_t kDocumentUnreadable = 51;  // the document exists but cannot be read: keep it
+inline constexpr std::int16_t kFilesDisagree = 52;       // CheckBoxSystem: signature files and device differ
 
 // What updateServer returns (a code of its own, not an error code).
 inline constexpr std::int16_t kUploadSent = 0;
 inline constexpr std::int16_t kUploadNothingPending = -255;  // every file was already sent: a success
-inline constexpr std::int16_t kUploadNoServer = -1;           // no server address or no device named
-inline constexpr std::int16_t kUploadUnreachable = -2;        // no answer from the server
-inline constexpr std::int16_t kUploadRefused = -3;            // the server answered with an error status
+inline constexpr std::int16_t kUploadNoServer = -1;          // no server address or no device named
+inline constexpr std::int16_t kUploadUnreachable = -2;       // no answer from the server
+inline constexpr std::int16_t kUploadRefused = -3;           // the server answered with an error status
 inline constexpr std::int16_t kUploadFilesUnreadable = -4;
-inline constexpr std::int16_t kUploadLedgerFailed = -5;       // sent, but could not be noted as sent
+inline constexpr std::int16_t kUploadLedgerFailed = -5;  // sent, but could not be noted as sent
 
 // The driver's, in place of a call it could not make: no component was
 // loaded. Retryable, as a link that timed out.

@@ -81,7 +81,7 @@ PeerListener::PeerListener(const std::string& caption, std::function<void(pid_t)
         error_ = name + QStringLiteral(": another running program listens there");
         return;
     }
-    QLocalServer::removeServer(name);  // a socket left by a program that ended
+    QLocalServer::removeServer(name);                          // a socket left by a program that ended
     server_.setSocketOptions(QLocalServer::UserAccessOption);  // only this user may connect
     server_.setMaxPendingConnections(static_cast<int>(kClientLimit));
     if (!server_.listen(name)) {

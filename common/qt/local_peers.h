@@ -52,7 +52,7 @@ private:
     QLocalServer server_;
     std::function<void(pid_t)> onClose_;
     QString error_;
-    int lockFd_ = -1;  // held while listening: the caption is this program's
+    int lockFd_ = -1;                           // held while listening: the caption is this program's
     QHash<QLocalSocket*, QByteArray> pending_;  // what each client sent so far
 };
 

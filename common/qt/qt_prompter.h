@@ -2,8 +2,8 @@
 // The prompter of a program with a display: Qt message boxes, OK/Cancel
 // questions and input boxes.
 
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 
 #include "common/prompter.h"
 

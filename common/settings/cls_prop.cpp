@@ -57,11 +57,11 @@ clsProp loadParam2(const fs::path& folder) {
             std::size_t valueStart = at + std::char_traits<char>::length(f.key) + 1;
             std::string value = valueStart < line.size() ? line.substr(valueStart) : std::string();
             switch (f.kind) {
-            case Kind::Truth:
-                if (auto truth = parseTruth(value)) prop.*f.truth = *truth;
-                break;
-            case Kind::Text: prop.*f.text = value; break;
-            case Kind::MultiLine: prop.*f.text = replaceAll(value, "~", "\r\n"); break;
+                case Kind::Truth:
+                    if (auto truth = parseTruth(value)) prop.*f.truth = *truth;
+                    break;
+                case Kind::Text: prop.*f.text = value; break;
+                case Kind::MultiLine: prop.*f.text = replaceAll(value, "~", "\r\n"); break;
             }
         }
     }
@@ -73,10 +73,10 @@ bool saveParam2(const fs::path& folder, const clsProp& prop) {
     for (const Field& f : kFields) {
         std::string value;
         switch (f.kind) {
-        case Kind::Truth: value = truthWord(prop.*f.truth); break;
-        case Kind::Text: value = prop.*f.text; break;
-        // A line break can only be stored as "~": written raw it would cut the line.
-        case Kind::MultiLine: value = replaceAll(prop.*f.text, "\r\n", "~"); break;
+            case Kind::Truth: value = truthWord(prop.*f.truth); break;
+            case Kind::Text: value = prop.*f.text; break;
+            // A line break can only be stored as "~": written raw it would cut the line.
+            case Kind::MultiLine: value = replaceAll(prop.*f.text, "\r\n", "~"); break;
         }
         lines.push_back(f.key + std::string("=") + value);
     }

@@ -13,15 +13,15 @@ inline constexpr const char* kParam2FileName = "Param2.ini";
 inline constexpr const char* kParam2TempName = "Param2.iniTMP";
 
 struct clsProp {
-    bool eMailSend = false;        // [eMailSend]
-    std::string eMailSelString;    // [eMailSelString]
-    std::string eMailTitle;        // [eMailTitle]
-    std::string eMailMessage;      // [eMailMessage], several lines
-    bool sendTaxFiles = false;     // [taxConnect]
-    bool createTaxFiles = false;   // [taxEKeep]
-    std::string webServer;         // [webServer]
-    std::string sDelimiter;        // [delimiter], one character
-    std::string QRServer;          // [QR Server]
+    bool eMailSend = false;       // [eMailSend]
+    std::string eMailSelString;   // [eMailSelString]
+    std::string eMailTitle;       // [eMailTitle]
+    std::string eMailMessage;     // [eMailMessage], several lines
+    bool sendTaxFiles = false;    // [taxConnect]
+    bool createTaxFiles = false;  // [taxEKeep]
+    std::string webServer;        // [webServer]
+    std::string sDelimiter;       // [delimiter], one character
+    std::string QRServer;         // [QR Server]
 
     bool operator==(const clsProp&) const = default;
 };

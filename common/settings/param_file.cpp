@@ -15,8 +15,8 @@ std::string flag(bool on) { return on ? "1" : "0"; }
 Status badValue(const std::filesystem::path& path, std::size_t lineNumber, const std::string& key,
                 const std::string& value) {
     // The value is the file's Windows-1253 text; the message is UTF-8.
-    return Status::failure(path.string() + ", line " + std::to_string(lineNumber) + ", key \"" +
-                           win1253ToUtf8(key) + "\": the value \"" + win1253ToUtf8(value) + "\" is not a number");
+    return Status::failure(path.string() + ", line " + std::to_string(lineNumber) + ", key \"" + win1253ToUtf8(key) +
+                           "\": the value \"" + win1253ToUtf8(value) + "\" is not a number");
 }
 
 }  // namespace
@@ -63,6 +63,8 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
         };
 
         bool ok = true;
+        // One key a line reads as the file's table.
+        // clang-format off
         if (key == "com") params.PortAsTyped = value;
         else if (key == "fin") params.FileIn = finSoFar = value;
         else if (key == "sup") ok = readFlag(params.SupressError_);
@@ -94,6 +96,7 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
         else if (key == "FTP" && hasFtpSource(finSoFar)) ok = readFlag(params.FtpUse_);
         else if (key == "FTI" && hasFtpSource(finSoFar)) ok = readNumberOrBlank(params.FtpInterval_);
 
+        // clang-format on
         if (!ok) return badValue(path, lineNumber, key, value);
     }
     return success();
@@ -103,8 +106,13 @@ Status WriteParamFile(const std::filesystem::path& path, const DriverParams& p) 
     const bool ftp = hasFtpSource(p.FileIn);
     auto twoDigits = [](int n) { return formatPattern(n, "00"); };
     std::vector<std::string> lines = {
-        "com" + p.PortAsTyped, "fin" + p.FileIn, "sup" + flag(p.SupressError_), "dos" + flag(p.Dos_),
-        "AJE" + flag(p.AbortJobOnError_), "FSx" + p.FileNameSuffix_, "Glo" + flag(p.GetLogo_),
+        "com" + p.PortAsTyped,
+        "fin" + p.FileIn,
+        "sup" + flag(p.SupressError_),
+        "dos" + flag(p.Dos_),
+        "AJE" + flag(p.AbortJobOnError_),
+        "FSx" + p.FileNameSuffix_,
+        "Glo" + flag(p.GetLogo_),
     };
     if (p.Autostart_) lines.emplace_back("autostart");
     for (std::string line :

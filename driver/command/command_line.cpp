@@ -24,15 +24,18 @@ const CommandOpInfo kDocument{CommandOp::Document, "", "", ""};
 constexpr std::size_t kMaxFileName = 99;
 
 [[noreturn]] void missing(std::size_t i) {
-    throw CommandFailure(failure::kMissingItem,
-                         "Λείπει το στοιχείο " + std::to_string(i) + " της γραμμής εντολών");
+    throw CommandFailure(failure::kMissingItem, "Λείπει το στοιχείο " + std::to_string(i) + " της γραμμής εντολών");
 }
 
 // Is every byte part of a well-formed UTF-8 sequence?
 bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
         if (length == 0 || (length == 2 && lead < 0xC2) || i + length > text.size()) return false;
         for (std::size_t k = 1; k < length; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -81,7 +84,8 @@ bool CommandItems::truth(std::size_t i) const {
 
 int CommandItems::number(std::size_t i) const {
     const std::string& item = text(i);
-    if (auto value = parseWholeNumber(item); value && *value >= -32768 && *value <= 32767) return static_cast<int>(*value);
+    if (auto value = parseWholeNumber(item); value && *value >= -32768 && *value <= 32767)
+        return static_cast<int>(*value);
     throw CommandFailure(failure::kNotATruthValue, "Το στοιχείο " + std::to_string(i) + " της γραμμής εντολών (\"" +
                                                        win1253ToUtf8(item) + "\") δεν είναι αριθμός");
 }

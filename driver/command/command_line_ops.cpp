@@ -96,8 +96,7 @@ CommandAnswer Operation::run() {
             return answer(0, folders.dllDir + std::string(kCrLf) + folders.boxFiles);
         }
         case CommandOp::SendCommand2:
-        case CommandOp::SendCommand:
-            return sendCommand();
+        case CommandOp::SendCommand: return sendCommand();
         case CommandOp::VerifySign: {
             const std::string& file = items_.text(5);
             showStatus(flags_.show);
@@ -110,11 +109,9 @@ CommandAnswer Operation::run() {
             showStatus(flags_.show);
             box().GetVersionInfo(d_.drv.Port(), err, reply, flags_.suppress, "");
             return answer(err, line2(reply, err != 0));
-        case CommandOp::CreateBackupFiles:
-            return createBackupFiles();
+        case CommandOp::CreateBackupFiles: return createBackupFiles();
         case CommandOp::MakeZReport:
-        case CommandOp::Document:
-            break;
+        case CommandOp::Document: break;
     }
     throw CommandFailure(failure::kUnexpected, "Άγνωστη λειτουργία γραμμής εντολών");
 }
@@ -191,7 +188,8 @@ CommandAnswer Operation::createBackupFiles() {
     d_.drv.SerialNumber_ = replyField(reply, 3);
     d_.drv.BackupPath_ = folder;
 
-    if (!d_.backup) throw CommandFailure(failure::kUnexpected, "Η δημιουργία αντιγράφων ασφαλείας δεν είναι συνδεδεμένη");
+    if (!d_.backup)
+        throw CommandFailure(failure::kUnexpected, "Η δημιουργία αντιγράφων ασφαλείας δεν είναι συνδεδεμένη");
     const BatchBackup outcome = d_.backup(move, folder);
     if (!flags_.suppress) {
         if (outcome.codeA != 0)

@@ -8,10 +8,10 @@
 #include "common/device/document_texts.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
-#include "driver/config/startup_texts.h"
-#include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/command/command_line.h"
 #include "driver/command/command_line_ops.h"
+#include "driver/config/startup_texts.h"
+#include "driver/engine/jobs/execute_all_cmd.h"
 
 namespace quon {
 namespace fs = std::filesystem;
@@ -71,7 +71,8 @@ int CommandRun::run() {
     try {
         if (d_.copyRunInfo) d_.copyRunInfo();
         if (op == CommandOp::Document) document();
-        else operation(op);
+        else
+            operation(op);
         return 0;
     } catch (const CommandFailure& f) {
         failed(f.number, f.what());
@@ -158,7 +159,8 @@ void CommandRun::document() {
         const auto lines = splitLines(ReadWholeFile(written));
         if (lines.size() < 2) throw;
         const auto code = parseWholeNumber(lines[0]);
-        throw CommandFailure(f.number, unwrittenAnswerText(static_cast<std::int16_t>(code.value_or(-1)), lines[1], f.what()));
+        throw CommandFailure(f.number,
+                             unwrittenAnswerText(static_cast<std::int16_t>(code.value_or(-1)), lines[1], f.what()));
     }
 }
 

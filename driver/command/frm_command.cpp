@@ -15,8 +15,7 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kAboveBottomTwips = 410;
 }  // namespace
 
-FrmCommand::FrmCommand()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::Tool) {
+FrmCommand::FrmCommand() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::Tool) {
     setObjectName(QStringLiteral("FrmCommand"));
     setWindowTitle(QString::fromUtf8(texts::kStatusCaption));
     setFixedSize(452, 55);

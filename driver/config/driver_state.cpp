@@ -21,7 +21,8 @@ Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, Pa
     // Every "com" line sets the port, an empty one too ("com"); without one
     // the port stays as it was.
     if (p.PortAsTyped != noComLine) s.setPort(p.PortAsTyped);
-    else p.PortAsTyped = s.PortAsTyped;
+    else
+        p.PortAsTyped = s.PortAsTyped;
     // The earlier readings of the start-up leave these keys to the later ones.
     if (scope == ParamScope::FirstRead) p.Autostart_ = s.Autostart_;
     if (scope != ParamScope::Activation) {

@@ -26,11 +26,11 @@ struct DriverState : DriverParams {
     std::string StatDll;        // driver status, UTF-8
 
     // Signing.
-    std::string InactiveBox_;   // device number of an out-of-order run; empty otherwise
-    bool SignTestMode = false;  // sign through the device's test signing
-    std::string Pri_;           // the output entry of the last job
-    std::string ResultFilename_;  // a command-line document's own result file; empty: "Result"
-    long ResultCommand = 0;     // the error code of the last job
+    std::string InactiveBox_;      // device number of an out-of-order run; empty otherwise
+    bool SignTestMode = false;     // sign through the device's test signing
+    std::string Pri_;              // the output entry of the last job
+    std::string ResultFilename_;   // a command-line document's own result file; empty: "Result"
+    long ResultCommand = 0;        // the error code of the last job
     std::string ResultFileError_;  // UTF-8: why the command document's answer could not be written; empty when it was
 
     bool onLine() const;

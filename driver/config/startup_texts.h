@@ -13,13 +13,17 @@ inline constexpr const char* kDeviceMessageTitle = "Μύνημα ΕΑΦΔΣΣ";
 // The caption of the status window of a signing (spool or command line).
 inline constexpr const char* kStatusCaption = "Kατάσταση Οδηγού ΕΑΦΔΣΣ ";
 
-inline constexpr const char* kTaxKeepOffLine1 = "Πρέπει να ορίσετε [Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ]>[Ενεργή τήρηση αρχείων]> Ενεργή";
+inline constexpr const char* kTaxKeepOffLine1 =
+    "Πρέπει να ορίσετε [Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ]>[Ενεργή τήρηση αρχείων]> Ενεργή";
 inline constexpr const char* kTaxSendingOff = "Η αποστολή αρχείων απενεργοποιήθηκε!";
-inline constexpr const char* kTaxServerMissing1 = "Πρέπει να ορίσετε [Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ]>[Διεύθυνση webServer]> Διεύθυνση Server Γ.Γ.Π.Σ";
+inline constexpr const char* kTaxServerMissing1 =
+    "Πρέπει να ορίσετε [Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ]>[Διεύθυνση webServer]> Διεύθυνση Server Γ.Γ.Π.Σ";
 inline constexpr const char* kParamReadError = "Λάθος στην ανάγνωση αρχείου Παραμέτρων";
-inline constexpr const char* kEarlierInstance1 = "O QuonDriver εκτελείται ήδη και πιθανόν να ελέγχει το σύστημα ΕΑΦΔΣΣ ! ";
+inline constexpr const char* kEarlierInstance1 =
+    "O QuonDriver εκτελείται ήδη και πιθανόν να ελέγχει το σύστημα ΕΑΦΔΣΣ ! ";
 inline constexpr const char* kEarlierInstance2 = "Παρακαλώ περιμένετε μέχρις ότου εμφανισθεί στην οθόνη σας....";
-inline constexpr const char* kEarlierInstance3 = "Αν θέλετε να τον εκτελέσεται ξανά επιλέξτε ΟΚ .... (μπορεί να πάρετε μήνυμα λάθους)";
+inline constexpr const char* kEarlierInstance3 =
+    "Αν θέλετε να τον εκτελέσεται ξανά επιλέξτε ΟΚ .... (μπορεί να πάρετε μήνυμα λάθους)";
 inline constexpr const char* kSearchingDevice = "Εύρεση QuonBox .......";
 inline constexpr const char* kPrintingPaused = "Παύση Εκτυπώσεων ";
 inline constexpr const char* kCheckFailed = "Ο Έλεγχος Απέτυχε !!!";

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <sys/types.h>
+#include <system_error>
 
 #include "common/number_text.h"
 #include "driver/engine/stream_search.h"

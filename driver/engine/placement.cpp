@@ -111,7 +111,8 @@ PlacementOutcome decide(const DocumentFacts& facts, bool windows, const std::str
 // What goes after the last printed character: a line end and the signature;
 // on raw outputs framed by the control codes, and with the QR lines under it
 // where the job prints them.
-std::string insertedText(const PlacementJob& job, const VariantRules& rules, bool windows, const std::string& signature) {
+std::string insertedText(const PlacementJob& job, const VariantRules& rules, bool windows,
+                         const std::string& signature) {
     std::string text(kCrLf);
     if (windows) return text + signature;
     text += wrapSignature(signature, job.st, job.en);
@@ -195,13 +196,13 @@ Result<PlacementOutcome> PlaceAndPrint(const PlacementJob& job, PlacementVariant
         // The label keeps its frame on an unsigned document too: only the
         // signature after it is empty.
         if (!windows) {
-            dosLabel = std::make_unique<StreamReplacer>(std::string(kDosLabel), labelledSignature(job, rules, signature),
-                                                        *toOutput);
+            dosLabel = std::make_unique<StreamReplacer>(std::string(kDosLabel),
+                                                        labelledSignature(job, rules, signature), *toOutput);
             afterPlaceholder = dosLabel.get();
         }
         std::string filled = !windows && rules.wrapsPlaceholder ? wrapSignature(signature, job.st, job.en) : signature;
-        placeholder =
-            std::make_unique<StreamReplacer>(std::string(kFullPlaceholder), std::move(filled), *afterPlaceholder);
+        placeholder = std::make_unique<StreamReplacer>(std::string(kFullPlaceholder), std::move(filled),
+                                                       *afterPlaceholder);
         markers = placeholder.get();
     }
     PrintedTextStage printed(*markers, gdi, facts.hiddenBlock);

@@ -39,8 +39,8 @@ struct PlacementJob {
     // ExecuteAll variant breaks it into lines itself), the out-of-order text,
     // or empty for a document that is not signed: then nothing is inserted.
     std::string signature;
-    std::string qrData;               // printed as text lines under an inserted signature
-    int st = 0;                       // the control codes around the signature ("Sst", "Sen")
+    std::string qrData;  // printed as text lines under an inserted signature
+    int st = 0;          // the control codes around the signature ("Sst", "Sen")
     int en = 0;
     int signLinesMode = 0;            // "SIN": 0, 1 or 2
     std::filesystem::path qrPicture;  // for a printer output: the QR picture, or empty for none

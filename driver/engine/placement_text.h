@@ -73,7 +73,7 @@ struct TextFacts {
     bool hasPlaceholderEnd = false;
     bool hasFullPlaceholder = false;
     bool hasDosLabel = false;
-    bool hasSignature = false;        // the text already holds the signature text
+    bool hasSignature = false;         // the text already holds the signature text
     std::string afterFirstSplitStart;  // the (up to) two characters after the first "$*"
     std::uint64_t printedEnd = 0;      // just past the last character with a code above 33; 0: none
 };

@@ -11,7 +11,8 @@ std::string SignFlagText(std::string_view signFlag) {
     std::size_t start = 0;
     while (true) {
         std::size_t comma = signFlag.find(',', start);
-        std::string_view item = signFlag.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        std::string_view item = signFlag.substr(start, comma == std::string_view::npos ? std::string_view::npos
+                                                                                       : comma - start);
         auto code = parseWholeNumber(item);
         if (code && *code >= 0 && *code <= 255) {
             marker.push_back(static_cast<char>(static_cast<unsigned char>(*code)));

@@ -22,15 +22,12 @@ std::string SignLines(std::string_view signature, int mode) {
     if (signature.empty()) return {};
     std::string lines;
     switch (mode) {
-        case 1:
-            lines.append(part(signature, 0, 40)).append(kCrLf).append(part(signature, 40));
-            return lines;
+        case 1: lines.append(part(signature, 0, 40)).append(kCrLf).append(part(signature, 40)); return lines;
         case 2:
             for (std::size_t from : {0, 20, 40}) lines.append(part(signature, from, 20)).append(kCrLf);
             lines.append(part(signature, 60));
             return lines;
-        default:
-            return std::string(signature);
+        default: return std::string(signature);
     }
 }
 
@@ -44,9 +41,7 @@ std::string QrLines(std::string_view qr, int mode, int st, int en) {
             for (std::size_t from : {0, 20, 40, 60, 80}) lines.append(part(qr, from, 20)).append(kCrLf);
             lines.append(part(qr, 100)).append(kCrLf);
             break;
-        default:
-            lines.assign(qr);
-            break;
+        default: lines.assign(qr); break;
     }
     if (framed(st, en)) return code(st) + lines + code(en);
     return lines;

@@ -23,17 +23,17 @@ constexpr struct {
 };
 
 constexpr LetterPair kSingles[] = {
-    {0xA9, 0xF3},                                           // σ
-    {0xAA, 0xF2},                                           // ς
-    {0xE0, 0xF9},                                           // ω
-    {0xE1, 0xDC}, {0xE2, 0xDD}, {0xE3, 0xDE},               // ά έ ή
-    {0xE5, 0xDF},                                           // ί
-    {0xE6, 0xFC}, {0xE7, 0xFD},                             // ό ύ
-    {0xE9, 0xFE},                                           // ώ
-    {0xEA, 0xA2},                                           // Ά
-    {0xEB, 0xB8}, {0xEC, 0xB9}, {0xED, 0xBA},               // Έ Ή Ί
-    {0xEE, 0xBC},                                           // Ό
-    {0xEF, 0xBE}, {0xF0, 0xBF},                             // Ύ Ώ
+    {0xA9, 0xF3},                              // σ
+    {0xAA, 0xF2},                              // ς
+    {0xE0, 0xF9},                              // ω
+    {0xE1, 0xDC}, {0xE2, 0xDD}, {0xE3, 0xDE},  // ά έ ή
+    {0xE5, 0xDF},                              // ί
+    {0xE6, 0xFC}, {0xE7, 0xFD},                // ό ύ
+    {0xE9, 0xFE},                              // ώ
+    {0xEA, 0xA2},                              // Ά
+    {0xEB, 0xB8}, {0xEC, 0xB9}, {0xED, 0xBA},  // Έ Ή Ί
+    {0xEE, 0xBC},                              // Ό
+    {0xEF, 0xBE}, {0xF0, 0xBF},                // Ύ Ώ
 };
 
 struct Tables {
@@ -66,7 +66,8 @@ std::string convert(std::string_view in, const std::array<unsigned char, 256>& t
 
 void Greek437G::InSring(std::string_view cnvNewstring, std::int16_t cnvType_) {
     if (cnvType_ == kWinToDos) greekString_ = winToDosGreek(cnvNewstring);
-    else if (cnvType_ == kDosToWin) greekString_ = dosToWinGreek(cnvNewstring);
+    else if (cnvType_ == kDosToWin)
+        greekString_ = dosToWinGreek(cnvNewstring);
 }
 
 std::string winToDosGreek(std::string_view windows1253) { return convert(windows1253, tables().winToDos); }

@@ -58,7 +58,8 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     };
 
     if (backupPath.empty()) {
-        auto typed = deps.prompter.input({texts::kBackupFolderPrompt, texts::kBackupFolderTitle, defaultBackupFolder()});
+        auto typed = deps.prompter.input(
+            {texts::kBackupFolderPrompt, texts::kBackupFolderTitle, defaultBackupFolder()});
         if (typed) backupPath = *typed;
         if (backupPath.empty()) {
             deps.prompter.message(
@@ -103,9 +104,9 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
             const std::string kept = taxFilesKept ? std::string("\r") + texts::kUnsentTaxFilesKept : std::string();
             deps.prompter.message({head + boxes.saved + kept, MsgIcon::Information, title});
         } else {
-            deps.prompter.message({head + boxes.notSaved + "\r " + std::to_string(archive.code) + "\r" +
-                                       win1253ToUtf8(archive.text),
-                                   MsgIcon::Error, title});
+            deps.prompter.message(
+                {head + boxes.notSaved + "\r " + std::to_string(archive.code) + "\r" + win1253ToUtf8(archive.text),
+                 MsgIcon::Error, title});
         }
     };
 

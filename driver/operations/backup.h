@@ -29,7 +29,7 @@ struct ArchiveOutcome {
 };
 
 struct BackupOutcome {
-    bool ran = false;  // false when the run ended before the archives
+    bool ran = false;           // false when the run ended before the archives
     ArchiveOutcome signatures;  // archive A
     ArchiveOutcome history;     // archive B
 };
@@ -38,9 +38,9 @@ struct BackupDeps {
     IPrompter& prompter;
     std::function<IBox*()> box;
     const IClock& clock;
-    const clsProp& prop;            // the live settings object: is sending the tax files on?
-    IProgress* progress = nullptr;  // none: silent
-    std::function<std::string()> title;  // the program's title, for the boxes
+    const clsProp& prop;                  // the live settings object: is sending the tax files on?
+    IProgress* progress = nullptr;        // none: silent
+    std::function<std::string()> title;   // the program's title, for the boxes
     std::filesystem::path currentFolder;  // where a relative component folder is taken from
 };
 

@@ -12,10 +12,10 @@
 namespace quon {
 
 struct HistoryDeletion {
-    std::size_t documents = 0;   // files named serial...; none means nothing was done
-    std::size_t deleted = 0;     // files deleted, "B" files included
-    std::size_t failed = 0;      // files that could not be deleted
-    std::string firstFailure;    // which one and why
+    std::size_t documents = 0;  // files named serial...; none means nothing was done
+    std::size_t deleted = 0;    // files deleted, "B" files included
+    std::size_t failed = 0;     // files that could not be deleted
+    std::string firstFailure;   // which one and why
     bool ok() const { return failed == 0; }
 };
 

@@ -37,7 +37,8 @@ void Information::WebUpdate() {
     SetBoxProperties(*box, ctx_.prop);
     const std::int16_t result = box->updateServer(BoxSerial(*box, ctx_.drv.Port()), false);
     // Other results: the component has reported them.
-    if (result == kUploadSent || result == kUploadNothingPending) showMessage(ctx_, texts::kWebUpdateDone, MsgIcon::Information);
+    if (result == kUploadSent || result == kUploadNothingPending)
+        showMessage(ctx_, texts::kWebUpdateDone, MsgIcon::Information);
 }
 
 void Information::ShowDriverVersion() {

@@ -13,10 +13,10 @@
 #include "common/platform.h"
 #include "common/prompter.h"
 #include "common/settings/cls_prop.h"
-#include "driver/operations/backup.h"
-#include "driver/operations/progress.h"
 #include "driver/config/driver_state.h"
 #include "driver/config/main_window_view.h"
+#include "driver/operations/backup.h"
+#include "driver/operations/progress.h"
 
 namespace quon {
 
@@ -36,8 +36,7 @@ struct OperationsContext {
 
 // The program's title, for boxes that carry no title of their own.
 std::string titleOf(const OperationsContext& ctx);
-void showMessage(const OperationsContext& ctx, const std::string& text, MsgIcon icon,
-                 const std::string& title = {});
+void showMessage(const OperationsContext& ctx, const std::string& text, MsgIcon icon, const std::string& title = {});
 
 // False, after the error box, when the device status is not "On-Line".
 bool requireOnLine(const OperationsContext& ctx);

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-
 #include <climits>
 
 #include "common/qt/qt_prompter.h"

@@ -1,10 +1,9 @@
 #include "driver/operations/run_info.h"
 
-#include <sys/statvfs.h>
-#include <sys/sysinfo.h>
-
 #include <cstdio>
 #include <map>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 
 #include "common/codec.h"
 #include "common/text_file.h"
@@ -117,7 +116,8 @@ void ShowRunInfo(const std::string& word, const RunInfoFigures& figures, IPrompt
         return;
     }
     if (auto lines = readLines(figures.currentFolder / "Result"); lines) {
-        text += std::string("\r\r") + texts::kRunLastResult + (lines->empty() ? std::string() : win1253ToUtf8((*lines)[0]));
+        text += std::string("\r\r") + texts::kRunLastResult +
+                (lines->empty() ? std::string() : win1253ToUtf8((*lines)[0]));
     }
     prompter.message({text, MsgIcon::None, title});
 }

@@ -47,7 +47,7 @@ RunInfoFigures gatherRunInfo(const IClock& clock, const std::string& commandLine
 // "clip": the text and a final CR LF go to `toClipboard` (when there is one);
 // nothing is shown. Any other word shows it in a plain box, followed by the
 // first line of the "Result" file of the current folder when there is one.
-void ShowRunInfo(const std::string& word, const RunInfoFigures& figures, IPrompter& prompter,
-                 const std::string& title, const std::function<void(const std::string&)>& toClipboard);
+void ShowRunInfo(const std::string& word, const RunInfoFigures& figures, IPrompter& prompter, const std::string& title,
+                 const std::function<void(const std::string&)>& toClipboard);
 
 }  // namespace quon

@@ -1,10 +1,9 @@
 #include "driver/operations/zip_archiver.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <map>
 #include <system_error>
+#include <zip.h>
 
 #include "common/codec.h"
 
@@ -103,11 +102,13 @@ std::int16_t ZipArchiver::run(const ZipRun& job, IProgress* progress, const std:
     std::size_t done = 0;
     for (const auto& entry : entries) {
         std::error_code ec;
-        if (std::find(job.keepAfterAdding.begin(), job.keepAfterAdding.end(), entry.second) != job.keepAfterAdding.end()) {
+        if (std::find(job.keepAfterAdding.begin(), job.keepAfterAdding.end(), entry.second) !=
+            job.keepAfterAdding.end()) {
             scope.advance(kWriteSteps + ++done);
             continue;
         }
-        if (!fs::remove(entry.second, ec) && kept.empty()) kept = entry.second.string() + (ec ? ": " + ec.message() : "");
+        if (!fs::remove(entry.second, ec) && kept.empty())
+            kept = entry.second.string() + (ec ? ": " + ec.message() : "");
         scope.advance(kWriteSteps + ++done);
     }
     return kept.empty() ? kZipOk : fail(kZipSourcesKept, kept);
@@ -116,14 +117,14 @@ std::int16_t ZipArchiver::run(const ZipRun& job, IProgress* progress, const std:
 std::string ZipArchiver::errorText(std::int16_t code) const {
     std::string text;
     switch (code) {
-    case kZipOk: return {};
-    case kZipNothingToArchive: text = "Δεν βρέθηκαν αρχεία για αποθήκευση"; break;
-    case kZipCannotOpen: text = "Το αρχείο Zip δεν ανοίγει"; break;
-    case kZipCannotAdd: text = "Ένα αρχείο δεν προστέθηκε στο Zip"; break;
-    case kZipCannotWrite: text = "Το αρχείο Zip δεν γράφτηκε"; break;
-    case kZipCheckFailed: text = "Το αρχείο Zip δεν επαληθεύτηκε, τα αρχεία δεν διαγράφηκαν"; break;
-    case kZipSourcesKept: text = "Τα αρχεία αποθηκεύτηκαν, αλλά κάποια δεν διαγράφηκαν"; break;
-    default: text = "Άγνωστο λάθος " + std::to_string(code); break;
+        case kZipOk: return {};
+        case kZipNothingToArchive: text = "Δεν βρέθηκαν αρχεία για αποθήκευση"; break;
+        case kZipCannotOpen: text = "Το αρχείο Zip δεν ανοίγει"; break;
+        case kZipCannotAdd: text = "Ένα αρχείο δεν προστέθηκε στο Zip"; break;
+        case kZipCannotWrite: text = "Το αρχείο Zip δεν γράφτηκε"; break;
+        case kZipCheckFailed: text = "Το αρχείο Zip δεν επαληθεύτηκε, τα αρχεία δεν διαγράφηκαν"; break;
+        case kZipSourcesKept: text = "Τα αρχεία αποθηκεύτηκαν, αλλά κάποια δεν διαγράφηκαν"; break;
+        default: text = "Άγνωστο λάθος " + std::to_string(code); break;
     }
     if (code == lastCode_ && !detail_.empty()) text += ": " + detail_;
     return utf8ToWin1253(text);

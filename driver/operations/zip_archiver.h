@@ -17,11 +17,11 @@ namespace quon {
 // Result codes of a run; 0 is success.
 inline constexpr std::int16_t kZipOk = 0;
 inline constexpr std::int16_t kZipNothingToArchive = 1;
-inline constexpr std::int16_t kZipCannotOpen = 2;    // the archive cannot be made or is not a Zip file
-inline constexpr std::int16_t kZipCannotAdd = 3;     // a file cannot be taken in
-inline constexpr std::int16_t kZipCannotWrite = 4;   // writing the archive failed; it is as it was
-inline constexpr std::int16_t kZipCheckFailed = 5;   // the written archive lacks a file; nothing deleted
-inline constexpr std::int16_t kZipSourcesKept = 6;   // archived, but some files could not be deleted
+inline constexpr std::int16_t kZipCannotOpen = 2;   // the archive cannot be made or is not a Zip file
+inline constexpr std::int16_t kZipCannotAdd = 3;    // a file cannot be taken in
+inline constexpr std::int16_t kZipCannotWrite = 4;  // writing the archive failed; it is as it was
+inline constexpr std::int16_t kZipCheckFailed = 5;  // the written archive lacks a file; nothing deleted
+inline constexpr std::int16_t kZipSourcesKept = 6;  // archived, but some files could not be deleted
 
 struct ZipRun {
     std::filesystem::path archive;

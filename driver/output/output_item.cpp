@@ -25,14 +25,16 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }
 
 std::string removeAll(std::string text, std::string_view what) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
     return text;
 }
 
 std::int16_t toInt16(const std::vector<std::string>& parts, std::size_t index) {
     if (index >= parts.size()) return 0;
     auto value = parseWholeNumber(parts[index]);
-    if (!value || *value < std::numeric_limits<std::int16_t>::min() || *value > std::numeric_limits<std::int16_t>::max())
+    if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
+        *value > std::numeric_limits<std::int16_t>::max())
         return 0;
     return static_cast<std::int16_t>(*value);
 }

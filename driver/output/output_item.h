@@ -25,7 +25,7 @@ struct cls_ctlrProps {
     std::int16_t QRposY = 0;
     std::int16_t QRwidth = 0;
     std::int16_t QRheight = 0;
-    bool enabled = false;   // the box is in use
+    bool enabled = false;  // the box is in use
 
     bool operator==(const cls_ctlrProps&) const = default;
 };

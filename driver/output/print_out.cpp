@@ -21,7 +21,10 @@ PrintOutput::PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPr
 
 PrintOutput::PrintOutput(IPrinterSystem& printers, IGraphicPrinter& graphic, IPrompter& prompter,
                          const std::filesystem::path& appFolder, PortMap ports)
-    : printers_(printers), graphic_(graphic), prompter_(prompter), fontsFile_(printerFontsPath(appFolder)),
+    : printers_(printers),
+      graphic_(graphic),
+      prompter_(prompter),
+      fontsFile_(printerFontsPath(appFolder)),
       ports_(std::move(ports)) {}
 
 std::int16_t PrintOutput::PrintOut(std::string_view entry, std::string_view text, bool more, int append,
@@ -90,8 +93,7 @@ bool PrintOutput::printGraphic(const std::string& printer, const cls_ctlrProps& 
 
 bool PrintOutput::printPicture(IGraphicDocument& document, const cls_ctlrProps& item,
                                const std::optional<Picture>& picture) {
-    return printImageAT(document, picture ? &*picture : nullptr, item.QRposX, item.QRposY, item.QRheight,
-                        item.QRwidth);
+    return printImageAT(document, picture ? &*picture : nullptr, item.QRposX, item.QRposY, item.QRheight, item.QRwidth);
 }
 
 bool PrintOutput::writePortOrFile(const std::string& name, std::string_view text, bool more, int append) {

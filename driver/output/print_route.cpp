@@ -21,7 +21,8 @@ std::string removeGdiMarker(std::string_view outputPart) {
 RoutedOutput routeOutput(std::string_view outputPart) {
     std::string part(outputPart);
     if (part.size() >= 4 && part[3] == 'R') part = replaceAll(part, "WINR", "WIR");
-    else if (part.size() >= 4 && part[3] == 'P') part = replaceAll(part, "WINP", "WIP");
+    else if (part.size() >= 4 && part[3] == 'P')
+        part = replaceAll(part, "WINP", "WIP");
 
     std::string head = upperAscii(part.substr(0, 3));
     if (head == "WIR") return {PrintRoute::RawPrinter, replaceAll(part, "WIR", "")};

@@ -1,8 +1,8 @@
 #include "driver/output/printer_charset.h"
 
 #include <array>
-#include <limits>
 #include <iconv.h>
+#include <limits>
 
 #include "common/codec.h"
 #include "common/number_text.h"

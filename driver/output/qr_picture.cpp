@@ -23,9 +23,8 @@ struct QrCodeFree {
 
 bool QrencodeMaker::QRCreate(std::string_view text, const std::filesystem::path& bitmapPath) {
     std::string bytes(text);
-    std::unique_ptr<QRcode, QrCodeFree> code(
-        QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0,
-                          QR_ECLEVEL_M));
+    std::unique_ptr<QRcode, QrCodeFree> code(QRcode_encodeData(
+        static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), 0, QR_ECLEVEL_M));
     if (!code) return false;
 
     const int modules = code->width;

@@ -82,8 +82,7 @@ public:
 
     bool drawPicture(const Picture& picture, const TwipsRect& rect) override {
         QImage image;
-        QByteArray bytes =
-            QByteArray::fromRawData(picture.bytes.data(), static_cast<qsizetype>(picture.bytes.size()));
+        QByteArray bytes = QByteArray::fromRawData(picture.bytes.data(), static_cast<qsizetype>(picture.bytes.size()));
         if (!image.loadFromData(bytes)) return false;
         painter_.save();
         // Scaled without smoothing, a QR code keeps sharp modules.

@@ -164,7 +164,7 @@ void RawOutput::abandon() {
     if (!impl_ || impl_->closed) return;
     impl_->closed = true;
     if (impl_->fd >= 0) ::close(impl_->fd);  // what was written stays written
-    impl_->job.clear();                        // half a document is no print job
+    impl_->job.clear();                      // half a document is no print job
 }
 
 const std::string& RawOutput::name() const { return impl_->name; }
@@ -230,7 +230,8 @@ Status RawOutput::close() {
     if (impl_->shared) {
         int code = impl_->printers->rawJobOnServer(impl_->shared->host, impl_->shared->queue, impl_->job);
         impl_->job.clear();
-        if (code != kRawPrintOk) return Status::failure(impl_->name + ": the print job failed (" + std::to_string(code) + ")");
+        if (code != kRawPrintOk)
+            return Status::failure(impl_->name + ": the print job failed (" + std::to_string(code) + ")");
         return success();
     }
     int fd = impl_->fd;

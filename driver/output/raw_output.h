@@ -75,8 +75,7 @@ public:
     // `append` is set. A shared printer is never appended to. A port that
     // has nobody to take its data (a FIFO without a reader) is waited for
     // up to the map's wait.
-    static Result<RawOutput> open(std::string_view name, bool append, IPrinterSystem& printers,
-                                  const PortMap& ports);
+    static Result<RawOutput> open(std::string_view name, bool append, IPrinterSystem& printers, const PortMap& ports);
 
     // Fails when the port or file takes no data for the map's wait; the
     // output is then unusable (later writes fail at once).

@@ -5,10 +5,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QStorageInfo>
-#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include "common/log.h"
@@ -81,7 +81,8 @@ FrmDrv::FrmDrv() {
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!controller_) return;
         if (reason == QSystemTrayIcon::DoubleClick) controller_->trayMessage(kTrayDoubleClick);
-        else if (reason == QSystemTrayIcon::Context) controller_->trayMessage(kTrayRightButton);
+        else if (reason == QSystemTrayIcon::Context)
+            controller_->trayMessage(kTrayRightButton);
     });
     resize(460, 560);
     endProgram = [] { QApplication::quit(); };
@@ -135,9 +136,8 @@ void FrmDrv::buildBrowser(QWidget* parent) {
 
     folderList_ = new QListWidget(parent);
     folderList_->setObjectName(QStringLiteral("Dir1"));
-    connect(folderList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        showFolder(QDir(currentFolder_).absoluteFilePath(item->text()));
-    });
+    connect(folderList_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { showFolder(QDir(currentFolder_).absoluteFilePath(item->text())); });
     // A single click re-points the file list too.
     connect(folderList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QString folder = QDir::cleanPath(QDir(currentFolder_).absoluteFilePath(item->text()));
@@ -266,8 +266,7 @@ bool FrmDrv::event(QEvent* e) {
 }
 
 void FrmDrv::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::WindowStateChange && isMinimized() && controller_ && controller_->hideOnMinimize())
-        hide();
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && controller_ && controller_->hideOnMinimize()) hide();
     QMainWindow::changeEvent(e);
 }
 

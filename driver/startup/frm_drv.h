@@ -3,9 +3,9 @@
 // tray icon and the signature-file browser. It shows the state of
 // MainWindowController and hands it every event.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QComboBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSystemTrayIcon>

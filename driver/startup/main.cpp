@@ -6,17 +6,17 @@
 #include "common/device/get_box.h"
 #include "common/log.h"
 #include "common/paths.h"
+#include "common/process_runner.h"
 #include "common/qt/instance_lock.h"
 #include "common/qt/local_peers.h"
-#include "common/process_runner.h"
 #include "common/qt/qt_prompter.h"
+#include "driver/config/startup_flags.h"
 #include "driver/config/startup_texts.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/qt_graphic_printer.h"
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"
-#include "driver/config/startup_flags.h"
 #include "driver/startup/startup_module.h"
 
 int main(int argc, char** argv) {
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
                       ", folder " + currentFolder.string());
         quon::watchProgramEnd([&driver] {
             if (driver.window()) driver.window()->exitProgram("an end was requested");  // as "Έξοδος" does
-            else QApplication::quit();
+            else
+                QApplication::quit();
         });
     }
     auto started = driver.start(commandLine);

@@ -21,7 +21,8 @@ constexpr const char* kSerialFile = "Serial.Num";
 std::string firstListItem(const std::string& list) { return list.substr(0, list.find(';')); }
 
 std::string removeAll(std::string text, const std::string& what) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
     return text;
 }
 }  // namespace

@@ -23,19 +23,19 @@ struct MainWindowDeps {
     IPeerRegistry& peers;
     IProcessRunner& runner;
     IInstanceGuard& instance;
-    std::function<IBox*()> box;          // the program's device component (GetBox)
-    std::filesystem::path appFolder;     // Param.ini, the other programs
-    std::filesystem::path currentFolder; // Serial.Num
-    ISigningControl* signing = nullptr;  // the signing engine, once there is one
+    std::function<IBox*()> box;           // the program's device component (GetBox)
+    std::filesystem::path appFolder;      // Param.ini, the other programs
+    std::filesystem::path currentFolder;  // Serial.Num
+    ISigningControl* signing = nullptr;   // the signing engine, once there is one
 };
 
 class MainWindowController {
 public:
     enum class StartupEnd {
-        Ready,           // ran to its end: the window lives in the tray
-        Stopped,         // stopped early; the window stays open
-        Quit,            // the user chose to end the program
-        CommandMode,     // a command line takes over
+        Ready,        // ran to its end: the window lives in the tray
+        Stopped,      // stopped early; the window stays open
+        Quit,         // the user chose to end the program
+        CommandMode,  // a command line takes over
     };
 
     MainWindowController(MainWindowDeps deps, StartupFlags& flags);

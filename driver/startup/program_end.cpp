@@ -42,17 +42,18 @@ void onFatalSignal(int signal) {
     auto number = [&](long value) {
         char digits[24];
         int n = 0;
-        do digits[n++] = static_cast<char>('0' + value % 10); while ((value /= 10) > 0 && n < 23);
+        do digits[n++] = static_cast<char>('0' + value % 10);
+        while ((value /= 10) > 0 && n < 23);
         while (n > 0) line[at++] = digits[--n];
     };
     number(::getpid());
     const char* middle = "]: ended by signal ";
     for (const char* c = middle; *c; ++c) line[at++] = *c;
     number(signal);
-    const char* name = signal == SIGSEGV ? " (SIGSEGV)\n"
-                       : signal == SIGBUS ? " (SIGBUS)\n"
-                       : signal == SIGFPE ? " (SIGFPE)\n"
-                       : signal == SIGILL ? " (SIGILL)\n"
+    const char* name = signal == SIGSEGV   ? " (SIGSEGV)\n"
+                       : signal == SIGBUS  ? " (SIGBUS)\n"
+                       : signal == SIGFPE  ? " (SIGFPE)\n"
+                       : signal == SIGILL  ? " (SIGILL)\n"
                        : signal == SIGABRT ? " (SIGABRT)\n"
                                            : "\n";
     for (const char* c = name; *c; ++c) line[at++] = *c;
@@ -81,9 +82,9 @@ void atExit() {
 
 std::string signalName(int signal) {
     switch (signal) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
     }
     return std::to_string(signal);
 }

@@ -4,6 +4,8 @@
 
 #include "common/qt/qt_prompter.h"
 #include "common/settings/cls_prop.h"
+#include "driver/command/command_mode.h"
+#include "driver/command/frm_command.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
@@ -15,8 +17,6 @@
 #include "driver/operations/run_info.h"
 #include "driver/operations/signing_control.h"
 #include "driver/output/print_out.h"
-#include "driver/command/command_mode.h"
-#include "driver/command/frm_command.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 
@@ -34,7 +34,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     window_ = std::make_unique<FrmDrv>();
     // The main window's state lives in its logic; the engine and the signing
     // control read and write the same state.
-    MainWindowDeps deps{env_.prompter, *window_,   env_.peers,     env_.runner,       env_.instance,
+    MainWindowDeps deps{env_.prompter, *window_,       env_.peers,         env_.runner, env_.instance,
                         env_.box,      env_.appFolder, env_.currentFolder, nullptr};
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     DriverState& drv = controller_->state();
@@ -43,38 +43,34 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
     engine_ = std::make_unique<SigningEngine>(EngineDeps{drv, flags_, *statusWindow_, env_.prompter, env_.box,
                                                          env_.clock, env_.runner, *printOutput_, env_.printers,
-                                                         env_.drive, env_.currentFolder, env_.appFolder,
-                                                         settings_});
+                                                         env_.drive, env_.currentFolder, env_.appFolder, settings_});
     statusWindow_->attach(*engine_);
     statusWindow_->endProgram = [] {
         logProgramEnd("the signing window closed as the program leaves");
         QApplication::quit();
     };
     engine_->unloadWindow = [w = statusWindow_.get()] { w->unload(); };
-    signing_ = std::make_unique<SigningControl>(SigningControlDeps{drv, flags_, env_.prompter, *window_,
-                                                                   *statusWindow_, env_.box, env_.drive,
-                                                                   env_.currentFolder,
-                                                                   [c = controller_.get()] { return c->applicationTitle(); }});
+    signing_ = std::make_unique<SigningControl>(
+        SigningControlDeps{drv, flags_, env_.prompter, *window_, *statusWindow_, env_.box, env_.drive,
+                           env_.currentFolder, [c = controller_.get()] { return c->applicationTitle(); }});
     controller_->setSigning(signing_.get());
     window_->attach(*controller_);
     wireMenus();
     wireReprint();
 
     switch (controller_->startUp()) {
-    case MainWindowController::StartupEnd::CommandMode:
-        return {false, runCommand(), {}};
-    case MainWindowController::StartupEnd::Quit:
-        return {false, 0, "another QuonDriver runs, and the earlier-instance question was answered Cancel"};
-    case MainWindowController::StartupEnd::Ready:
-        if (flags_.StartHidden) {
-            // Never shown, the window is never activated: take its activation's
-            // reading of Param.ini (SIN, SiF) here, as showing it would have.
-            controller_->activate();
-            return {true, 0, {}};
-        }
-        break;
-    case MainWindowController::StartupEnd::Stopped:
-        break;
+        case MainWindowController::StartupEnd::CommandMode: return {false, runCommand(), {}};
+        case MainWindowController::StartupEnd::Quit:
+            return {false, 0, "another QuonDriver runs, and the earlier-instance question was answered Cancel"};
+        case MainWindowController::StartupEnd::Ready:
+            if (flags_.StartHidden) {
+                // Never shown, the window is never activated: take its activation's
+                // reading of Param.ini (SIN, SiF) here, as showing it would have.
+                controller_->activate();
+                return {true, 0, {}};
+            }
+            break;
+        case MainWindowController::StartupEnd::Stopped: break;
     }
     window_->show();
     return {true, 0, {}};
@@ -105,9 +101,8 @@ void QuonDriverApp::wireMenus() {
         const QListWidgetItem* item = w.fileList()->currentItem();
         return item && item->isSelected() ? item->text().toStdString() : std::string();
     };
-    wireReportMenus(host, OperationsContext{c.state(), env_.prompter, w, env_.box, env_.runner, env_.clock,
-                                            settings_, env_.appFolder, env_.currentFolder,
-                                            [&c] { return c.applicationTitle(); }});
+    wireReportMenus(host, OperationsContext{c.state(), env_.prompter, w, env_.box, env_.runner, env_.clock, settings_,
+                                            env_.appFolder, env_.currentFolder, [&c] { return c.applicationTitle(); }});
 }
 
 void QuonDriverApp::wireReprint() {
@@ -153,8 +148,8 @@ int QuonDriverApp::runCommand() {
         engine.ExecuteAllCmd();
     };
     DriverState& drv = controller_->state();
-    CommandModeDeps deps{drv, flags_, env_.prompter, env_.box, *commandWindow_, env_.clock, env_.appFolder,
-                         env_.currentFolder, settings_};
+    CommandModeDeps deps{drv,        flags_,         env_.prompter,      env_.box, *commandWindow_,
+                         env_.clock, env_.appFolder, env_.currentFolder, settings_};
     if (!runsWithoutDisplay()) {
         deps.copyRunInfo = [this] {
             ShowRunInfo("clip", gatherRunInfo(env_.clock, flags_.CommandLine, env_.appFolder, env_.currentFolder),
@@ -164,12 +159,14 @@ int QuonDriverApp::runCommand() {
     // Shown, the status window signs as it is activated; hidden, the engine signs at once.
     deps.signDocument = [&engine, &status](bool show) {
         if (show) status.load(false, texts::kStatusCaption, false, false);
-        else engine.ExecuteAllCmd();
+        else
+            engine.ExecuteAllCmd();
     };
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
-        const BackupDeps backup{env_.prompter, env_.box, env_.clock, settings_, nullptr,
-                                [] { return std::string(texts::kDriverTitle); }, env_.currentFolder};
+        const BackupDeps backup{env_.prompter,     env_.box, env_.clock,
+                                settings_,         nullptr,  [] { return std::string(texts::kDriverTitle); },
+                                env_.currentFolder};
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };

@@ -37,7 +37,7 @@ struct AppEnvironment {
     IInstanceGuard& instance;
     std::filesystem::path appFolder;
     std::filesystem::path currentFolder;
-    std::filesystem::path drive;        // the spool folder's drive
+    std::filesystem::path drive;  // the spool folder's drive
     IPrinterSystem& printers;
     IGraphicPrinter& graphicPrinter;
     const IClock& clock;

@@ -20,12 +20,15 @@ TEST(Codec, Utf8WithoutAWindowsFormBecomesQuestionMarks) {
 }
 
 TEST(Codec, WholeRangeToCodePage737) {
-    struct Case { const char* win; const char* dos; };
+    struct Case {
+        const char* win;
+        const char* dos;
+    };
     const Case cases[] = {
         {"\xC1\xE1\xF2", "\x80\x98\xAA"},  // Α α ς
         {"\xDA\xFA", "\xF4\xE4"},          // Ϊ ϊ: converted here, unlike the 63-letter converter
         {"abc 123\r\n", "abc 123\r\n"},
-        {"\x80", "?"},                     // € has no DOS Greek form
+        {"\x80", "?"},  // € has no DOS Greek form
     };
     for (const auto& c : cases) EXPECT_EQ(win1253ToCp737(c.win), c.dos);
     std::string all(256, '\0');

@@ -14,10 +14,13 @@ TEST(NumberText, PrintNumberPadsLikePrintHash) {
 }
 
 TEST(NumberText, TruthValues) {
-    struct Case { const char* text; std::optional<bool> expected; };
+    struct Case {
+        const char* text;
+        std::optional<bool> expected;
+    };
     const Case cases[] = {
-        {"True", true},   {"TRUE", true},  {"true", true}, {" False ", false}, {"fAlSe", false},
-        {"1", true},      {"-1", true},    {"0", false},   {"2.5", true},      {"0.0", false},
+        {"True", true},        {"TRUE", true},     {"true", true},       {" False ", false},      {"fAlSe", false},
+        {"1", true},           {"-1", true},       {"0", false},         {"2.5", true},           {"0.0", false},
         {"yes", std::nullopt}, {"", std::nullopt}, {"1x", std::nullopt}, {"Truee", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseTruth(c.text), c.expected) << '"' << c.text << '"';
@@ -26,17 +29,34 @@ TEST(NumberText, TruthValues) {
 }
 
 TEST(NumberText, WholeNumberDropsTheFraction) {
-    struct Case { const char* text; std::optional<long long> expected; };
+    struct Case {
+        const char* text;
+        std::optional<long long> expected;
+    };
     const Case cases[] = {
-        {"0", 0}, {"1", 1}, {" 42 ", 42}, {"2.9", 2}, {"-1.5", -1}, {"+7", 7}, {".5", 0}, {"05", 5},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1 2", std::nullopt}, {"-", std::nullopt},
+        {"0", 0},
+        {"1", 1},
+        {" 42 ", 42},
+        {"2.9", 2},
+        {"-1.5", -1},
+        {"+7", 7},
+        {".5", 0},
+        {"05", 5},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1 2", std::nullopt},
+        {"-", std::nullopt},
         {"99999999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseWholeNumber(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(NumberText, FormatPatterns) {
-    struct Case { const char* value; const char* pattern; const char* expected; };
+    struct Case {
+        const char* value;
+        const char* pattern;
+        const char* expected;
+    };
     const Case cases[] = {
         {"1", "######00000000", "00000001"},
         {"123456789", "######00000000", "123456789"},

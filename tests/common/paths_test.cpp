@@ -1,7 +1,8 @@
 #include "common/paths.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "support/temp_dir.h"
 

@@ -19,13 +19,18 @@ using quon::testing::TempDir;
 bool ended(const std::string& pid) {
     std::ifstream stat("/proc/" + pid + "/stat");
     std::string field;
-    for (int i = 0; i < 3 && stat >> field; ++i) {}
+    for (int i = 0; i < 3 && stat >> field; ++i) {
+    }
     return !stat || field == "Z";
 }
 
 TEST(PosixProcessRunner, BoundedWaitGivesTheExitCodeOrEndsTheProgramAtTheLimit) {
     PosixProcessRunner runner;
-    struct Case { const char* script; int exitCode; bool timedOut; };
+    struct Case {
+        const char* script;
+        int exitCode;
+        bool timedOut;
+    };
     const Case cases[] = {
         {"exit 3", 3, false},
         {"true", 0, false},
@@ -41,8 +46,8 @@ TEST(PosixProcessRunner, BoundedWaitGivesTheExitCodeOrEndsTheProgramAtTheLimit) 
     // A program that would wait for a minute, and what it started, end at the limit.
     TempDir dir;
     const auto pidFile = dir / "child.pid";
-    auto outcome = runner.runAndWaitAtMost(
-        "/bin/sh", {"-c", "sleep 60 & echo $! > \"$0\"; wait", pidFile.string()}, 1s);
+    auto outcome = runner.runAndWaitAtMost("/bin/sh", {"-c", "sleep 60 & echo $! > \"$0\"; wait", pidFile.string()},
+                                           1s);
     EXPECT_TRUE(outcome.timedOut);
     EXPECT_EQ(outcome.exitCode, -1);
     const std::string child = ReadWholeFile(pidFile);

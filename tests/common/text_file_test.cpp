@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace quon {
 namespace {
@@ -11,7 +11,10 @@ namespace fs = std::filesystem;
 using quon::testing::TempDir;
 
 TEST(TextFile, SplitLines) {
-    struct Case { std::string bytes; std::vector<std::string> lines; };
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -94,7 +97,9 @@ TEST(TextFile, ReplaceKeepsTheOldFileWhenItCannotWrite) {
     EXPECT_EQ(dir.read("s.ini"), "new\r\n");
 
     // A disk that fills up half way through the new content.
-    EXPECT_EQ(quon::testing::runWithFileSizeLimit(64, [&] { return replaceFile(dir / "s.ini", std::string(1000, 'z')).ok(); }), 0);
+    EXPECT_EQ(quon::testing::runWithFileSizeLimit(
+                  64, [&] { return replaceFile(dir / "s.ini", std::string(1000, 'z')).ok(); }),
+              0);
     EXPECT_EQ(dir.read("s.ini"), "new\r\n");
     std::size_t count = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++count;

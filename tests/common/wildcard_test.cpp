@@ -9,13 +9,17 @@ namespace {
 using quon::testing::TempDir;
 
 TEST(Wildcard, MatchesAsWindowsDoes) {
-    struct Case { const char* pattern; const char* name; bool match; };
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
     const Case cases[] = {
-        {"*.*", "invoice.txt", true},  {"*.*", "invoice", true},      {"*.*", ".hidden", true},
-        {"*", "anything.at.all", true}, {"*.txt", "A.TXT", true},      {"*.txt", "a.txt.bak", false},
+        {"*.*", "invoice.txt", true},     {"*.*", "invoice", true},       {"*.*", ".hidden", true},
+        {"*", "anything.at.all", true},   {"*.txt", "A.TXT", true},       {"*.txt", "a.txt.bak", false},
         {"INV*.TXT", "inv001.txt", true}, {"inv?.txt", "inv1.txt", true}, {"inv?.txt", "inv12.txt", false},
-        {"inv.*", "inv", true},        {"inv.*", "inv.dat", true},     {"inv.*", "invx", false},
-        {"a*b*c", "axxbyyc", true},    {"a*b*c", "axxbyy", false},     {"", "", true},
+        {"inv.*", "inv", true},           {"inv.*", "inv.dat", true},     {"inv.*", "invx", false},
+        {"a*b*c", "axxbyyc", true},       {"a*b*c", "axxbyy", false},     {"", "", true},
         {"*\xC1*", "x\xC1y", true},
     };
     for (const auto& c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 using namespace quon::component::testing;
 using quon::testing::EmulatorProcess;
 using quon::testing::ScriptedPrompter;
-using quon::testing::TempDir;
 using quon::testing::statusKb;
+using quon::testing::TempDir;
 
 TEST(ComponentMemory, SigningALargeDocumentHoldsAFewCopiesOfItAtMost) {
     TempDir dir, docs, deviceDir;

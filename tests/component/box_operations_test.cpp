@@ -2,9 +2,9 @@
 // the Z report, the checks, the rewrite of files, versions, paths, commands,
 // the record views, the tax key and the uploads.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include "common/codec.h"
 #include "common/wildcard.h"
@@ -238,7 +238,7 @@ TEST_F(BoxOperations, TheTaxKeyIsKeptSecret) {
     EXPECT_EQ(prompter.shown()[1].text.find("κλειδί-123"), std::string::npos) << "never shown";
     fs::path keyFile = dir / "Keys" / "abc12345678.key";
     EXPECT_EQ(ReadWholeFile(keyFile), utf8ToWin1253("κλειδί-123"));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(keyFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "owner only";
 

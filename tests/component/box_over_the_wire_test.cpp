@@ -118,8 +118,7 @@ TEST_P(OverTheWire, FaultsGiveTheirCodesAndTheDeviceStaysConsistent) {
         const char* fault;
         std::vector<std::int16_t> codes;  // a pseudo-terminal has no connection to drop
     };
-    const Case cases[] = {
-        {"busy 1", {14}}, {"silent 2", {-1}}, {"garble 2", {-2}}, {"drop 2", {-3, -2, -1}}};
+    const Case cases[] = {{"busy 1", {14}}, {"silent 2", {-1}}, {"garble 2", {-2}}, {"drop 2", {-3, -2, -1}}};
     for (const auto& c : cases) {
         ASSERT_EQ(emulator.control(c.fault).rfind("OK", 0), 0u) << c.fault;
         Signed s = sign("during\r\n");

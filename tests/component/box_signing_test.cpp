@@ -40,9 +40,7 @@ struct BoxSigning : ::testing::Test {
         box->createTaxFiles(true);
         box->sFieldDelimiter("/");
     }
-    std::vector<std::string> filesOf(const std::string& pattern) {
-        return listFiles(signatureFolderOf(*box), pattern);
-    }
+    std::vector<std::string> filesOf(const std::string& pattern) { return listFiles(signatureFolderOf(*box), pattern); }
 
     TempDir dir, docs;
     ScriptedPrompter prompter;

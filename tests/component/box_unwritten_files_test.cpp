@@ -45,8 +45,9 @@ struct UnwrittenFiles : ::testing::Test {
     fs::path aFileOf(long long total) {
         std::int16_t err = 0;
         std::string reply;
-        box->SendCommand_("com1", "r/" + std::string(8 - std::to_string(total).size(), '0') + std::to_string(total) + "/",
-                          err, reply, true, "");
+        box->SendCommand_("com1",
+                          "r/" + std::string(8 - std::to_string(total).size(), '0') + std::to_string(total) + "/", err,
+                          reply, true, "");
         EXPECT_EQ(err, 0) << win1253ToUtf8(reply);
         auto line = parseSignatureLine(replyField(reply, 7));
         EXPECT_TRUE(line) << reply;

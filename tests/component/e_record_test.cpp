@@ -33,11 +33,11 @@ TEST(ERecord, TheLastDataLineOfTheDocumentCounts) {
 
 TEST(ERecord, LinesThatAreNotDataLinesAreNotTaken) {
     const char* notData[] = {
-        "173/1/2/3/4/5/6/7/8/9\r\n",          // ten fields
-        "173/1/2/3/4/5/6/7/8/9/10/11\r\n",    // twelve
-        "173/1/2/3/4/5/6/7/8/9/1.234,50\r\n", // thousands separator
-        "/1/2/3/4/5/6/7/8/9/10\r\n",          // no type
-        "173/1/2/x/4/5/6/7/8/9/10\r\n",       // not an amount
+        "173/1/2/3/4/5/6/7/8/9\r\n",           // ten fields
+        "173/1/2/3/4/5/6/7/8/9/10/11\r\n",     // twelve
+        "173/1/2/3/4/5/6/7/8/9/1.234,50\r\n",  // thousands separator
+        "/1/2/3/4/5/6/7/8/9/10\r\n",           // no type
+        "173/1/2/x/4/5/6/7/8/9/10\r\n",        // not an amount
         "",
     };
     for (const char* text : notData) {
@@ -57,7 +57,8 @@ TEST(ERecord, TheFileLineReadsBackAsWritten) {
     line.record.sumVatA = 240;
     line.record.sumDocument = -1240;
     std::string text = formatERecordLine(line);
-    EXPECT_EQ(text, "ABC12345678;2412051430;00000042;0007;ΤΠΟΣ;10.00;0.00;0.00;0.00;0.00;2.40;0.00;0.00;0.00;-12.40\r\n");
+    EXPECT_EQ(text,
+              "ABC12345678;2412051430;00000042;0007;ΤΠΟΣ;10.00;0.00;0.00;0.00;0.00;2.40;0.00;0.00;0.00;-12.40\r\n");
     auto back = parseERecordLine(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->record.sDocumentType, "ΤΠΟΣ");
@@ -121,8 +122,9 @@ TEST(ERecord, AmountsAreExactDecimalsInCents) {
 TEST(ERecord, TheDataLineReachesTheFileLineToTheCent) {
     ERecordLine line{"ABC12345678", "2412051430", "00000042", "0007", {}};
     ASSERT_EQ(parseERecord("A/2.675/0.135/1.005/0/0/0/0/0/0/123456789012345.67\r\n", "/", line.record), 0);
-    EXPECT_EQ(formatERecordLine(line),
-              "ABC12345678;2412051430;00000042;0007;A;2.68;0.14;1.00;0.00;0.00;0.00;0.00;0.00;0.00;123456789012345.67\r\n");
+    EXPECT_EQ(
+        formatERecordLine(line),
+        "ABC12345678;2412051430;00000042;0007;A;2.68;0.14;1.00;0.00;0.00;0.00;0.00;0.00;0.00;123456789012345.67\r\n");
     // A line whose amount does not fit a record is no data line: the one above counts.
     EXPECT_EQ(parseERecord("B/1/1/1/1/1/1/1/1/1/1\rB/1/1/1/1/1/1/1/1/1/99999999999999999999\r\n", "/", line.record), 0);
     EXPECT_EQ(line.record.sumDocument, 100);

@@ -1,9 +1,11 @@
 // GetBox and the library: nothing while the library is missing, a working
 // component once it is there, without restarting the host.
-#include <dlfcn.h>
+#include "common/device/get_box.h"
+
 #include <gtest/gtest.h>
 
-#include "common/device/get_box.h"
+#include <dlfcn.h>
+
 #include "component/box_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"

@@ -22,8 +22,8 @@
 namespace {
 using quon::testing::EmulatorProcess;
 using quon::testing::ScriptedPrompter;
-using quon::testing::TempDir;
 using quon::testing::statusKb;
+using quon::testing::TempDir;
 
 // Starts a new peak at the present resident set.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }

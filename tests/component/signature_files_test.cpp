@@ -1,8 +1,9 @@
+#include "component/signature_files.h"
+
 #include <gtest/gtest.h>
 
 #include "common/sha1.h"
 #include "common/text_file.h"
-#include "component/signature_files.h"
 #include "component/signature_line.h"
 #include "component/verify_sign.h"
 #include "component/z_file.h"
@@ -35,7 +36,10 @@ TEST(SignatureLine, FieldsSitAtTheirPositions) {
     EXPECT_EQ(parsed->date(), "241205");
     EXPECT_EQ(parsed->time(), "1430");
     // The hash covers the document, then serial, total, day, date and time.
-    EXPECT_EQ(signedInput("doc", line), "docABC12345678000000420003" "241205" "1430");
+    EXPECT_EQ(signedInput("doc", line),
+              "docABC12345678000000420003"
+              "241205"
+              "1430");
 
     for (std::string bad : {text.substr(1), text + "X", std::string(text).replace(40, 1, "-"),
                             std::string(text).replace(0, 1, "g"), std::string(text).replace(47, 1, "x")})

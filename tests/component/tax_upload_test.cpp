@@ -1,9 +1,9 @@
 #include "component/tax_upload.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "common/text_file.h"
 #include "component/http_post.h"
@@ -41,11 +41,14 @@ struct TaxFiles : ::testing::Test {
         fs::path sig = folder.signatureFolder();
         fs::create_directories(sig);
         files = {
-            {"ABC1234567824120500070001_e.txt", "ABC12345678;2412050901;00000001;0001;173;1.00;0.00;0.00;0.00;0.00;0.24;0.00;0.00;0.00;1.24\r\n"},
-            {"ABC1234567824120500070002_e.txt", "ABC12345678;2412050902;00000002;0002;173;2.00;0.00;0.00;0.00;0.00;0.48;0.00;0.00;0.00;2.48\r\n"},
+            {"ABC1234567824120500070001_e.txt",
+             "ABC12345678;2412050901;00000001;0001;173;1.00;0.00;0.00;0.00;0.00;0.24;0.00;0.00;0.00;1.24\r\n"},
+            {"ABC1234567824120500070002_e.txt",
+             "ABC12345678;2412050902;00000002;0002;173;2.00;0.00;0.00;0.00;0.00;0.48;0.00;0.00;0.00;2.48\r\n"},
             {"ABC1234567824120500070002_a.txt", "the document itself stays home\r\n"},
             {"ABC1234567824120523000007_c.txt", "Z 7\r\n"},
-            {"ABC1234567824120600080001_e.txt", "ABC12345678;2412060901;00000003;0001;Τ;3.00;0.00;0.00;0.00;0.00;0.72;0.00;0.00;0.00;3.72\r\n"},
+            {"ABC1234567824120600080001_e.txt",
+             "ABC12345678;2412060901;00000003;0001;Τ;3.00;0.00;0.00;0.00;0.00;0.72;0.00;0.00;0.00;3.72\r\n"},
             {"ABC1234567824120623000008_c.txt", "Z 8\r\n"},
             {"XYZ0000000124120523000007_c.txt", "another device\r\n"},
         };
@@ -75,8 +78,8 @@ TEST_F(TaxFiles, EveryPendingZGoesWithItsEFilesAndIsSentOnce) {
     EXPECT_EQ(outcome.sent.size(), 5u);
 
     // One request per Z, each file byte for byte.
-    for (const char* name : {"ABC1234567824120523000007_c.txt", "ABC1234567824120500070001_e.txt",
-                             "ABC1234567824120500070002_e.txt"})
+    for (const char* name :
+         {"ABC1234567824120523000007_c.txt", "ABC1234567824120500070001_e.txt", "ABC1234567824120500070002_e.txt"})
         EXPECT_EQ(ReadWholeFile(receiver.request(1) / name), bytesOf(name)) << name;
     for (const char* name : {"ABC1234567824120623000008_c.txt", "ABC1234567824120600080001_e.txt"})
         EXPECT_EQ(ReadWholeFile(receiver.request(2) / name), bytesOf(name)) << name;
@@ -114,7 +117,7 @@ TEST_F(TaxFiles, ARefusedOrUnreachableServerLeavesEverythingPending) {
 
 TEST_F(TaxFiles, TheKeyProvesTheBodyWithoutTravelling) {
     ASSERT_TRUE(keys.store("ABC12345678", "s3cret-key"));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat((folder.keyFolder() / "abc12345678.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(folder.keyFolder().c_str(), &info), 0);

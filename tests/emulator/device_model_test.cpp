@@ -29,7 +29,8 @@ TEST_F(DeviceModelTest, FreshDeviceReportsItsSerialAndEmptyCountersAndKeepsThemA
 
     send("D//first document");
     device.reset();
-    auto reopened = emulator::DeviceModel::open(dir / "device", {"ZZZ99999999", clock});  // an existing memory keeps its serial
+    auto reopened = emulator::DeviceModel::open(dir / "device",
+                                                {"ZZZ99999999", clock});  // an existing memory keeps its serial
     ASSERT_TRUE(reopened);
     EXPECT_EQ((*reopened)->serialNumber(), "QBX00000042");
     EXPECT_EQ(fieldsOf((*reopened)->handle("Z/")).at(4), "00000001");
@@ -53,15 +54,15 @@ TEST_F(DeviceModelTest, SignatureLineHasItsFieldsInPlaceAndAHashAnyoneCanRecompu
     ASSERT_EQ(reply.at(1), "0") << reply.at(2);
     const std::string& line = reply.at(3);
     ASSERT_EQ(line.size(), 77u);
-    EXPECT_EQ(line.substr(41, 4), "0002");               // day counter, positions 42-45
-    EXPECT_EQ(line.substr(46, 8), "00000002");           // total, 47-54
-    EXPECT_EQ(line.substr(55, 10), "2412050930");        // YYMMDDHHMM, 56-65
-    EXPECT_EQ(line.substr(66), "QBX00000042");           // serial, the last 11
+    EXPECT_EQ(line.substr(41, 4), "0002");         // day counter, positions 42-45
+    EXPECT_EQ(line.substr(46, 8), "00000002");     // total, 47-54
+    EXPECT_EQ(line.substr(55, 10), "2412050930");  // YYMMDDHHMM, 56-65
+    EXPECT_EQ(line.substr(66), "QBX00000042");     // serial, the last 11
     EXPECT_EQ(line[40], ' ');
     EXPECT_EQ(line.substr(0, 40), sha1Hex(document + "QBX00000042" + "00000002" + "0002" + "241205" + "0930"));
     EXPECT_EQ(reply.at(4), "QBX00000042;2412050930;00000002;0002;" + line.substr(0, 40));  // QR data
-    EXPECT_EQ(reply.at(5), sha1Hex(document));                                            // document digest
-    EXPECT_EQ(reply.at(6), "0001");                                                       // Z number
+    EXPECT_EQ(reply.at(5), sha1Hex(document));                                             // document digest
+    EXPECT_EQ(reply.at(6), "0001");                                                        // Z number
     EXPECT_EQ(reply.at(7), "job-7");
     EXPECT_EQ(reply.at(8), "0");
     EXPECT_EQ(total(), 2);
@@ -177,8 +178,8 @@ TEST_F(DeviceModelTest, RejectsMalformedRequestsWithTheirCodes) {
         {"Z/1", kBadFields},
         {"t/x/", kBadFields},
         {"T/051224/", kBadFields},
-        {"T/310424/120000/", kBadDate},   // 31 April
-        {"T/290223/120000/", kBadDate},   // 2023 is no leap year
+        {"T/310424/120000/", kBadDate},  // 31 April
+        {"T/290223/120000/", kBadDate},  // 2023 is no leap year
         {"T/001224/120000/", kBadDate},
         {"T/05122A/120000/", kBadDate},
         {"T/51224/120000/", kBadDate},
@@ -245,8 +246,10 @@ TEST_F(DeviceModelTest, HeaderLinesAreValidatedStoredPaddedAndCountedOnlyWhenCha
         int code;
         std::string text;
     } cases[] = {
-        {"1/" + std::string(33, 'X') + "/1/b/1/c/1/d/1/e/1/f/", kHeaderTooLong, "Γραμμή λεκτικού 1: πάνω από 32 χαρακτήρες"},
-        {"1/a/1/b/1/c/1/d/1/e/1/" + std::string(33, 'X') + "/", kHeaderTooLong, "Γραμμή λεκτικού 6: πάνω από 32 χαρακτήρες"},
+        {"1/" + std::string(33, 'X') + "/1/b/1/c/1/d/1/e/1/f/", kHeaderTooLong,
+         "Γραμμή λεκτικού 1: πάνω από 32 χαρακτήρες"},
+        {"1/a/1/b/1/c/1/d/1/e/1/" + std::string(33, 'X') + "/", kHeaderTooLong,
+         "Γραμμή λεκτικού 6: πάνω από 32 χαρακτήρες"},
         {"1/a/1/b\tc/1/c/1/d/1/e/1/f/", kHeaderTooLong, "Γραμμή λεκτικού 2: μη αποδεκτός χαρακτήρας"},
         {"5/a/1/b/1/c/1/d/1/e/1/f/", kBadHeaderSize, "Γραμμή λεκτικού 1: λάθος μέγεθος"},
         {"1/a//b/1/c/1/d/1/e/1/f/", kBadHeaderSize, "Γραμμή λεκτικού 2: λάθος μέγεθος"},

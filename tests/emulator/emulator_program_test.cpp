@@ -35,7 +35,8 @@ protected:
     void SetUp() override { start(); }
 
     void start() {
-        emulator = std::make_unique<EmulatorProcess>(EmulatorProcess::Options{dir / "device", true, true, "QBX00000042"});
+        emulator = std::make_unique<EmulatorProcess>(
+            EmulatorProcess::Options{dir / "device", true, true, "QBX00000042"});
         ASSERT_TRUE(emulator->start()) << emulator->error();
         auto opened = LinkClient::open(GetParam() == Port::Tcp ? emulator->tcpDescription() : emulator->ptyPath(),
                                        fastOptions());
@@ -69,7 +70,8 @@ TEST_P(EmulatorProgramTest, AnswersStatusAndSigns) {
 
 TEST_P(EmulatorProgramTest, SignsADocumentOfMegabytes) {
     std::string document;
-    for (int i = 0; document.size() < 3'000'000; ++i) document += "line " + std::to_string(i) + " \xC1\xC2\xC3 / \x02\x03\r\n";
+    for (int i = 0; document.size() < 3'000'000; ++i)
+        document += "line " + std::to_string(i) + " \xC1\xC2\xC3 / \x02\x03\r\n";
     auto signature = fields("D//" + document);
     EXPECT_EQ(signature.at(5), sha1Hex(document));
     EXPECT_EQ(total(), 1);
@@ -127,7 +129,8 @@ TEST_P(EmulatorProgramTest, ADroppedLinkFailsRetryablyAndTheDocumentIsSignedOnce
     LinkReply reply = request("D/job-3/doc");
     if (GetParam() == Port::Tcp) EXPECT_EQ(reply.code, kLinkDropped);
     // A serial line cannot drop: its reply stops halfway and reads as damaged.
-    else EXPECT_EQ(reply.code, kLinkGarbled);
+    else
+        EXPECT_EQ(reply.code, kLinkGarbled);
     EXPECT_EQ(total(), 1);
     EXPECT_EQ(fields("L/").at(3), "job-3");
 }

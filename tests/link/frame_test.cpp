@@ -64,11 +64,46 @@ TEST(Frame, DamageIsReportedWithTheHeaderAndTheNextFrameStillFound) {
         std::size_t damaged;  // events of kind Damaged before the good frame
     } cases[] = {
         {"noise before", "\x01\x02garbage\x02\x02Q"s + good, 0},
-        {"payload byte changed", [&] { auto b = good; b[35] ^= 0x01; return b; }() + good, 1},
-        {"CRC digit in lower case", [&] { auto b = good; b[b.size() - 2] = 'a'; return b; }() + good, 1},
-        {"end byte wrong", [&] { auto b = good; b.back() = 'x'; return b; }() + good, 1},
-        {"header check wrong: not a frame at all", [&] { auto b = good; b[5] = 'F'; return b; }() + good, 0},
-        {"a byte lost inside", [&] { auto b = good; b.erase(33, 1); return b; }() + good, 1},
+        {"payload byte changed",
+         [&] {
+             auto b = good;
+             b[35] ^= 0x01;
+             return b;
+         }() +
+             good,
+         1},
+        {"CRC digit in lower case",
+         [&] {
+             auto b = good;
+             b[b.size() - 2] = 'a';
+             return b;
+         }() +
+             good,
+         1},
+        {"end byte wrong",
+         [&] {
+             auto b = good;
+             b.back() = 'x';
+             return b;
+         }() +
+             good,
+         1},
+        {"header check wrong: not a frame at all",
+         [&] {
+             auto b = good;
+             b[5] = 'F';
+             return b;
+         }() +
+             good,
+         0},
+        {"a byte lost inside",
+         [&] {
+             auto b = good;
+             b.erase(33, 1);
+             return b;
+         }() +
+             good,
+         1},
     };
     for (const auto& c : cases) {
         FrameDecoder decoder;

@@ -56,11 +56,11 @@ TEST_F(InProcessLink, WireFaultsGiveRetryableCodesAndNeverExecuteTwice) {
         std::int16_t code;
         int executed;
     } cases[] = {
-        {"silent", 1, 0, 1},                 // lost request: retransmitted
-        {"silent", 3, kLinkTimeout, 0},      // every try lost
-        {"garble", 1, 0, 1},                 // damaged reply: NAKed, sent again
+        {"silent", 1, 0, 1},             // lost request: retransmitted
+        {"silent", 3, kLinkTimeout, 0},  // every try lost
+        {"garble", 1, 0, 1},             // damaged reply: NAKed, sent again
         {"garble", 3, kLinkGarbled, 1},
-        {"drop", 1, 0, 1},                   // connection dropped: reconnected, retransmitted
+        {"drop", 1, 0, 1},  // connection dropped: reconnected, retransmitted
         {"drop", 3, kLinkDropped, 1},
     };
     for (const auto& c : cases) {
@@ -73,7 +73,8 @@ TEST_F(InProcessLink, WireFaultsGiveRetryableCodesAndNeverExecuteTwice) {
         EXPECT_EQ(reply.code, c.code) << c.fault << " " << c.times;
         EXPECT_EQ(device->executed, c.executed) << c.fault << " " << c.times;
         if (c.code == 0) EXPECT_EQ(reply.text, "echo 1: D//doc");
-        else EXPECT_FALSE(reply.text.empty());
+        else
+            EXPECT_FALSE(reply.text.empty());
         device->faults.clear();
         EXPECT_TRUE(client->request("a/").ok()) << "the link recovers after " << c.fault;
     }

@@ -50,9 +50,9 @@ protected:
     void param(const std::string& content) { appDir_.write("Param.ini", content); }
 
     QuonDriverApp& start(const std::string& commandLine) {
-        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{
-            prompter_, [this] { return box_.get(); }, peers_, runner_, instance_, appDir_.path(), currentDir_.path(),
-            driveDir_.path(), printers_, graphic_, clock_});
+        app_ = std::make_unique<QuonDriverApp>(AppEnvironment{prompter_, [this] { return box_.get(); }, peers_, runner_,
+                                                              instance_, appDir_.path(), currentDir_.path(),
+                                                              driveDir_.path(), printers_, graphic_, clock_});
         started_ = app_->start(commandLine);
         return *app_;
     }

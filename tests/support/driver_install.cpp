@@ -35,9 +35,22 @@ DriverInstall::DriverInstall(const fs::path& root)
 }
 
 void DriverInstall::writeSettings(const DriverParams& p) const {
-    const std::vector<std::string> lines = {
-        "comcom1", "fin" + joined(p.sources), "sup1", "dos0", "AJE0", "Glo0", "autostart", "Elo0", "Sst00", "Sen00",
-        "PrN" + joined(p.outputs), "Upr0", "IdTe2e", "Sep" + p.separator, "4370", "SIN0"};
+    const std::vector<std::string> lines = {"comcom1",
+                                            "fin" + joined(p.sources),
+                                            "sup1",
+                                            "dos0",
+                                            "AJE0",
+                                            "Glo0",
+                                            "autostart",
+                                            "Elo0",
+                                            "Sst00",
+                                            "Sen00",
+                                            "PrN" + joined(p.outputs),
+                                            "Upr0",
+                                            "IdTe2e",
+                                            "Sep" + p.separator,
+                                            "4370",
+                                            "SIN0"};
     if (!replaceFile(program_ / "Param.ini", joinCrLf(lines)).ok()) throw std::runtime_error("cannot write Param.ini");
     if (!replaceFile(program_ / "Param2.ini", joinCrLf({"[taxEKeep]=True", "[taxConnect]=False"})).ok())
         throw std::runtime_error("cannot write Param2.ini");
@@ -88,10 +101,12 @@ bool DriverProcess::start() {
 
 bool DriverProcess::waitUntilOnLine(std::chrono::milliseconds timeout) const {
     const fs::path serial = install_.work() / "Serial.Num";
-    return waitFor([&] {
-        std::error_code ec;
-        return fs::exists(serial, ec);
-    }, timeout);
+    return waitFor(
+        [&] {
+            std::error_code ec;
+            return fs::exists(serial, ec);
+        },
+        timeout);
 }
 
 void DriverProcess::reap(int signal) {

@@ -61,9 +61,12 @@ bool EmulatorProcess::start() {
         std::size_t space = line.find(' ');
         std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
         if (key == "pty") pty_ = value;
-        else if (key == "tcp") tcp_ = "tcp:" + value;
-        else if (key == "serial") serial_ = value;
-        else if (key == "control") controlPath_ = value;
+        else if (key == "tcp")
+            tcp_ = "tcp:" + value;
+        else if (key == "serial")
+            serial_ = value;
+        else if (key == "control")
+            controlPath_ = value;
     }
     return true;
 }

@@ -37,7 +37,7 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<IGraphicDocument>> RecordingGraphicPrinter::startDocument(const std::string& printer,
-                                                                                const PrinterFont& font) {
+                                                                                 const PrinterFont& font) {
     if (refuse) return Result<std::unique_ptr<IGraphicDocument>>::failure("cannot print on " + printer);
     auto drawn = std::make_shared<DrawnDocument>();
     drawn->printer = printer;

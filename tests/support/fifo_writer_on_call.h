@@ -4,15 +4,14 @@
 // would otherwise wait forever for a writer gets a document instead, and the
 // test fails on what it got rather than hanging.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quon::testing {
 

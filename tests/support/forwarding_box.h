@@ -38,12 +38,12 @@ public:
                bool suppress, std::string& qrData, bool dos) override {
         real_.Sign_(port, documentPath, err, signature, suppress, qrData, dos);
     }
-    void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err,
-                   std::string& signature, bool suppress, std::string& qrData, bool dos) override {
+    void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
+                   bool suppress, std::string& qrData, bool dos) override {
         real_.SignElot_(port, documentPath, err, signature, suppress, qrData, dos);
     }
-    void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err,
-                   std::string& signature, bool suppress, std::string& qrData, bool dos) override {
+    void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
+                   bool suppress, std::string& qrData, bool dos) override {
         real_.SignTest_(port, documentPath, err, signature, suppress, qrData, dos);
     }
     void VerifySign(const std::string& filePath, bool& ok) override { real_.VerifySign(filePath, ok); }

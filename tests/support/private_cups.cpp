@@ -197,9 +197,9 @@ bool PrivateCups::start() {
     ::close(probe);
     writeConfiguration();
     std::string cupsd = firstExisting({"/usr/sbin/cupsd", "/usr/local/sbin/cupsd"});
-    int pid = startProgram({cupsd, "-f", "-c", (folder_ / "cupsd.conf").string(), "-s",
-                            (folder_ / "cups-files.conf").string()},
-                           folder_ / "log" / "cupsd.out");
+    int pid = startProgram(
+        {cupsd, "-f", "-c", (folder_ / "cupsd.conf").string(), "-s", (folder_ / "cups-files.conf").string()},
+        folder_ / "log" / "cupsd.out");
     if (pid < 0) {
         error_ = "cannot start cupsd";
         return false;

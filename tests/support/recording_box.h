@@ -59,13 +59,13 @@ public:
         calls.push_back("Sign_");
         ForwardingBox::Sign_(port, documentPath, err, signature, suppress, qrData, dos);
     }
-    void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err,
-                   std::string& signature, bool suppress, std::string& qrData, bool dos) override {
+    void SignElot_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
+                   bool suppress, std::string& qrData, bool dos) override {
         calls.push_back("SignElot_");
         ForwardingBox::SignElot_(port, documentPath, err, signature, suppress, qrData, dos);
     }
-    void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err,
-                   std::string& signature, bool suppress, std::string& qrData, bool dos) override {
+    void SignTest_(const std::string& port, const std::string& documentPath, std::int16_t& err, std::string& signature,
+                   bool suppress, std::string& qrData, bool dos) override {
         calls.push_back("SignTest_");
         ForwardingBox::SignTest_(port, documentPath, err, signature, suppress, qrData, dos);
     }

@@ -22,8 +22,14 @@ struct ShownBox {
 class ScriptedPrompter final : public IPrompter {
 public:
     // Answers are consumed in order, questions and inputs separately.
-    ScriptedPrompter& answer(Answer a) { answers_.push_back(a); return *this; }
-    ScriptedPrompter& type(std::optional<std::string> text) { inputs_.push_back(std::move(text)); return *this; }
+    ScriptedPrompter& answer(Answer a) {
+        answers_.push_back(a);
+        return *this;
+    }
+    ScriptedPrompter& type(std::optional<std::string> text) {
+        inputs_.push_back(std::move(text));
+        return *this;
+    }
 
     void message(const Message& m) override;
     Answer question(const Question& q) override;

@@ -26,7 +26,8 @@ public:
     ~UndeletableFolder() {
         if (!ok_) return;
         if (::geteuid() != 0) std::filesystem::permissions(folder_, std::filesystem::perms(0755));
-        else setImmutable(false);
+        else
+            setImmutable(false);
     }
     UndeletableFolder(const UndeletableFolder&) = delete;
     UndeletableFolder& operator=(const UndeletableFolder&) = delete;

@@ -61,8 +61,10 @@ std::string signingIdOf(const std::string& jobName, const fs::path& file, std::s
 class JobRun final : public SigningJob {
 public:
     JobRun(SigningEngine& engine, std::string name)
-        : SigningJob(engine, engine.d_, spoolFolder(engine.d_.drive) / name), name_(std::move(name)),
-          job_(JobName::parse(name_)), progress_(e_.journal_.find(name_)) {}
+        : SigningJob(engine, engine.d_, spoolFolder(engine.d_.drive) / name),
+          name_(std::move(name)),
+          job_(JobName::parse(name_)),
+          progress_(e_.journal_.find(name_)) {}
 
     // The job in the engine's mode, unless it was already signed or printed in
     // the other one: a job is finished in the mode it was issued in.
@@ -186,13 +188,14 @@ void JobRun::sign() {
     std::string qr;
     const DriverState& drv = d_.drv;
     if (drv.SignTestMode) box->SignTest_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
-    else if (drv.Elot_) box->SignElot_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
-    else box->Sign_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
+    else if (drv.Elot_)
+        box->SignElot_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
+    else
+        box->Sign_(drv.Port(), path, err_, reply_, drv.SupressError_, qr, drv.Dos_);
     qr_ = drv.SignTestMode ? std::string() : qr;
 
     // SignElot_, or SignTest_ on an ELOT document: the device may be adjusting its clock.
-    if (drv.Elot_ && !drv.SupressError_ && err_ == kClockAdjusting)
-        e_.msgBoxQuon(kClockMessage, MsgIcon::Information);
+    if (drv.Elot_ && !drv.SupressError_ && err_ == kClockAdjusting) e_.msgBoxQuon(kClockMessage, MsgIcon::Information);
     if (err_ == kFilesNotWritten && !drv.SignTestMode) takeSignatureWhoseFilesWait(qr);
     if (!drv.Elot_ && err_ == 0 && drv.Dos_) reply_ = win1253ToCp737(TranslateGreekToLatin(reply_));
     if (err_ == 0) {
@@ -211,7 +214,8 @@ void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
     for (std::size_t at : {40u, 45u, 54u, 65u})
         if (signature[at] != ' ') return;
     if (d_.drv.SupressError_) d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
-    else e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, texts::kDeviceMessageTitle);
+    else
+        e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, texts::kDeviceMessageTitle);
     std::fprintf(stderr, "%s: %s: %s\n", texts::kDriverTitle, name_.c_str(), win1253ToUtf8(reply_).c_str());
     err_ = 0;
     reply_ = signature;
@@ -245,8 +249,8 @@ void JobRun::print(PlacementVariant variant, const std::string& text, const std:
         return;
     }
     // Out of order the entry is upper-cased, as the command line does.
-    const EntrySpelling spelling =
-        variant == PlacementVariant::ExecuteAllBoxOff ? EntrySpelling::UpperCased : EntrySpelling::AsGiven;
+    const EntrySpelling spelling = variant == PlacementVariant::ExecuteAllBoxOff ? EntrySpelling::UpperCased
+                                                                                 : EntrySpelling::AsGiven;
     printTo(variant, entries[static_cast<std::size_t>(job_.printerIndex)], spelling, text, qr, withPicture);
 }
 
@@ -312,7 +316,8 @@ void JobRun::copyStep(bool outOfOrder) {
     // A signed job is journaled as printed: taken again, it only writes its
     // copies. An unsigned one would be printed again, so it ends here.
     if (notWritten && signedJob_) keep("Τα αντίγραφα του παραστατικού δεν γράφτηκαν: " + win1253ToUtf8(error));
-    else cleanUp(error);
+    else
+        cleanUp(error);
 }
 
 void JobRun::keep(const std::string& reasonUtf8) {
@@ -354,12 +359,14 @@ bool JobRun::selectForSigning(const fs::path* twinHistory, Mode mode) {
 
 void JobRun::executeAll() {
     if (issuedIn(Mode::OutOfOrder)) outOfOrder();
-    else withDevice();
+    else
+        withDevice();
 }
 
 void JobRun::executeAllBoxOff() {
     if (issuedIn(Mode::Device)) withDevice();
-    else outOfOrder();
+    else
+        outOfOrder();
 }
 
 void JobRun::withDevice() {
@@ -424,7 +431,8 @@ void JobRun::withDevice() {
     }
 
     if (!job_.isCopy() && d_.drv.UsePr_) copyStep(false);
-    else removeQuietly(file_);
+    else
+        removeQuietly(file_);
     endStep();
 }
 
@@ -437,7 +445,8 @@ void JobRun::outOfOrder() {
     // with, also when the device is back.
     std::string text;
     if (printed && !progress_->signature.empty()) text = progress_->signature;
-    else if (signedJob_) text = utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_;
+    else if (signedJob_)
+        text = utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_;
     (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
     d_.drv.ResultCommand = 0;
     removeTemporaryFile();
@@ -451,7 +460,8 @@ void JobRun::outOfOrder() {
         if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, text, {}, Mode::OutOfOrder});
     }
     if (!job_.isCopy()) copyStep(true);
-    else removeQuietly(file_);
+    else
+        removeQuietly(file_);
     if (!ended_) {
         std::error_code ec;
         if (fs::exists(file_, ec)) removeQuietly(file_);  // nothing waits for a retry in this mode
@@ -482,7 +492,8 @@ void SigningEngine::jobTick() {
     d_.view.setExitPicture(1);
     guarded("job", [this] {
         if (!d_.drv.InactiveBox_.empty()) ExecuteAllBoxOff();
-        else ExecuteAll();
+        else
+            ExecuteAll();
     });
     busy_ = false;
 }

@@ -3,16 +3,15 @@
 // types, no signature selection, no twins, no copies: always Sign_.
 
 #include "driver/engine/jobs/execute_all_cmd.h"
-#include "common/device/box_folders.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
 #include "common/device/document_texts.h"
 #include "common/device/ibox.h"
 #include "common/device/result_codes.h"
@@ -84,8 +83,7 @@ std::string unwrittenAnswerText(std::int16_t code, const std::string& reply, con
     if (code == 0)
         return "Το παραστατικό ΥΠΟΓΡΑΦΗΚΕ με ΠΑΗΨΣ " + win1253ToUtf8(reply) +
                " αλλά η απάντηση δεν γράφτηκε: " + cause + ". Μην το στείλετε ξανά για υπογραφή.";
-    return "Η απάντηση της ΕΑΦΔΣΣ (" + std::to_string(code) + ") " + win1253ToUtf8(reply) +
-           " δεν γράφτηκε: " + cause;
+    return "Η απάντηση της ΕΑΦΔΣΣ (" + std::to_string(code) + ") " + win1253ToUtf8(reply) + " δεν γράφτηκε: " + cause;
 }
 
 namespace {

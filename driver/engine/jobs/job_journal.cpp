@@ -12,9 +12,9 @@ constexpr std::string_view kOutOfOrderWord = " out-of-order";
 
 const char* word(JobProgress::Stage stage) {
     switch (stage) {
-    case JobProgress::Stage::Selected: return "selected";
-    case JobProgress::Stage::Signed: return "signed";
-    case JobProgress::Stage::Printed: return "printed";
+        case JobProgress::Stage::Selected: return "selected";
+        case JobProgress::Stage::Signed: return "signed";
+        case JobProgress::Stage::Printed: return "printed";
     }
     return "selected";
 }
@@ -37,8 +37,10 @@ std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
         stage.resize(stage.size() - kOutOfOrderWord.size());
     }
     if (stage == "signed") p.stage = JobProgress::Stage::Signed;
-    else if (stage == "printed") p.stage = JobProgress::Stage::Printed;
-    else if (stage != "selected") return std::nullopt;
+    else if (stage == "printed")
+        p.stage = JobProgress::Stage::Printed;
+    else if (stage != "selected")
+        return std::nullopt;
     p.signature = t.substr(first + 2, second - first - 2);
     p.qrData = t.substr(second + 2);
     // Entries written before the mode was kept: only a job printed out of

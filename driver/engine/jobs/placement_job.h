@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/engine/placement.h"
 #include "driver/config/driver_state.h"
+#include "driver/engine/placement.h"
 
 namespace quon {
 

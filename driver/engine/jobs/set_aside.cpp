@@ -41,8 +41,8 @@ Result<fs::path> setAsideJob(const fs::path& drive, const fs::path& job) {
 
 std::string tooLargeMessage(const std::string& jobName, std::uintmax_t size, const fs::path& keptAt) {
     return "Το παραστατικό " + jobName + " δεν μπορεί να σημανθεί: το μέγεθός του (" + megabytes(size) +
-           " MB) ξεπερνά το όριο των " + megabytes(kMaxDocumentBytes) + " MB της ΕΑΦΔΣΣ. " +
-           "Φυλάχτηκε στον φάκελο " + keptAt.parent_path().string() + " ως " + keptAt.filename().string();
+           " MB) ξεπερνά το όριο των " + megabytes(kMaxDocumentBytes) + " MB της ΕΑΦΔΣΣ. " + "Φυλάχτηκε στον φάκελο " +
+           keptAt.parent_path().string() + " ως " + keptAt.filename().string();
 }
 
 }  // namespace quon

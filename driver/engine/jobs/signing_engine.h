@@ -18,12 +18,12 @@
 #include "common/platform.h"
 #include "common/prompter.h"
 #include "common/settings/cls_prop.h"
+#include "driver/config/driver_state.h"
+#include "driver/config/startup_flags.h"
 #include "driver/engine/jobs/job_journal.h"
 #include "driver/engine/jobs/status_view.h"
 #include "driver/engine/pickup/drive_lock.h"
 #include "driver/engine/pickup/pickup_memory.h"
-#include "driver/config/driver_state.h"
-#include "driver/config/startup_flags.h"
 
 namespace quon {
 
@@ -31,8 +31,8 @@ class PrintOutput;
 class IPrinterSystem;
 
 struct EngineDeps {
-    DriverState& drv;                     // the main window's values, read at every job
-    const StartupFlags& flags;            // the stored command line
+    DriverState& drv;           // the main window's values, read at every job
+    const StartupFlags& flags;  // the stored command line
     IStatusView& view;
     IPrompter& prompter;
     std::function<IBox*()> box;
@@ -108,9 +108,9 @@ private:
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;
-    std::string current_;                        // the job in hand
-    std::set<std::string> deferred_;             // failed on their own this round
-    std::map<std::string, std::string> reported_;  // the last failure logged per job
+    std::string current_;                              // the job in hand
+    std::set<std::string> deferred_;                   // failed on their own this round
+    std::map<std::string, std::string> reported_;      // the last failure logged per job
     std::map<std::string, std::string> tickFailures_;  // the last failure logged per kind of tick
 };
 

@@ -110,8 +110,8 @@ void SigningJob::printTo(PlacementVariant variant, std::string entry, EntrySpell
         cleanUp();
         return;
     }
-    PlacementJob placement =
-        placementFor(d_.drv, file_, upperCased ? upperCasedEntryForPrinting(entry) : entry, text, qr, d_.pieceSize);
+    PlacementJob placement = placementFor(d_.drv, file_, upperCased ? upperCasedEntryForPrinting(entry) : entry, text,
+                                          qr, d_.pieceSize);
     const fs::path bitmap = qrBitmapPath(d_.appFolder);
     if (withPicture && isWindowsOutput(entry) && QrPicture(qr, bitmap)) placement.qrPicture = bitmap;
 
@@ -120,7 +120,8 @@ void SigningJob::printTo(PlacementVariant variant, std::string entry, EntrySpell
     PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
     auto outcome = PlaceAndPrint(placement, variant, ports);
     if (!outcome) cleanUp(win1253ToUtf8(outcome.error()));
-    else if (!outcome->printFailure.empty()) cleanUp(win1253ToUtf8(outcome->printFailure));
+    else if (!outcome->printFailure.empty())
+        cleanUp(win1253ToUtf8(outcome->printFailure));
 }
 
 void SigningJob::cleanUp(const std::string& error) {

@@ -9,11 +9,11 @@ namespace quon {
 class IStatusView {
 public:
     virtual ~IStatusView() = default;
-    virtual void setStage(const std::string& utf8) = 0;        // LBLStat
+    virtual void setStage(const std::string& utf8) = 0;  // LBLStat
     virtual void setStageVisible(bool visible) = 0;
     virtual void showErrors(const std::string& errL1, const std::string& errL2) = 0;
     virtual void hideErrors() = 0;
-    virtual void setExitPicture(int picture) = 0;               // 1 idle, 2 device, 3 printing
+    virtual void setExitPicture(int picture) = 0;  // 1 idle, 2 device, 3 printing
     virtual void setExitEnabled(bool enabled) = 0;
     // Lets the window paint (and the message loop run once).
     virtual void repaint() = 0;

@@ -31,7 +31,7 @@ bool openForWritingElsewhere(const struct stat& target) {
         if (!fds) continue;
         while (dirent* f = ::readdir(fds)) {
             if (f->d_name[0] == '.') continue;
-            struct stat st{};
+            struct stat st {};
             if (::stat((fdDir + "/" + f->d_name).c_str(), &st) != 0) continue;
             if (st.st_dev != target.st_dev || st.st_ino != target.st_ino) continue;
             std::ifstream info(std::string("/proc/") + p->d_name + "/fdinfo/" + f->d_name);
@@ -56,7 +56,7 @@ bool openForWritingElsewhere(const struct stat& target) {
 }
 
 bool lockedElsewhere(int fd) {
-    struct flock probe{};
+    struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return true;
@@ -79,7 +79,7 @@ bool heldByWriter(const std::string& path) {
         } else if (errno == EAGAIN || errno == EBUSY) {
             held = true;
         } else {
-            struct stat st{};
+            struct stat st {};
             held = ::fstat(fd, &st) == 0 && openForWritingElsewhere(st);
         }
     }
@@ -88,7 +88,7 @@ bool heldByWriter(const std::string& path) {
 }
 
 bool IsFileReady(std::string& path) {
-    struct stat st{};
+    struct stat st {};
     const std::string reissue = path + std::string(kReissueSuffix);
     if (::stat(reissue.c_str(), &st) == 0) path = reissue;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;

@@ -31,7 +31,8 @@ bool isHookFile(std::string_view path) {
 }
 
 std::string hookRefusal(const std::filesystem::path& hook) {
-    struct stat link{}, target{};
+    struct stat link {
+    }, target{};
     const std::string prefix = kHookName + hook.string() + kNotRun;
     if (::lstat(hook.c_str(), &link) != 0 || ::stat(hook.c_str(), &target) != 0) return prefix + kNotAFile;
     if (!S_ISREG(target.st_mode)) return prefix + kNotAFile;
@@ -41,7 +42,7 @@ std::string hookRefusal(const std::filesystem::path& hook) {
 }
 
 std::string runHook(const std::filesystem::path& hook, IProcessRunner& runner, std::chrono::milliseconds limit) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(hook.c_str(), &st) != 0) return {};  // no hook (a dangling link is none either)
     if (std::string refusal = hookRefusal(hook); !refusal.empty()) return refusal;
     const auto outcome = runner.runAndWaitAtMost("/bin/sh", {hook.string()}, limit);

@@ -31,7 +31,7 @@ SourceIdentity identityOf(const struct stat& st) {
 }
 
 std::optional<SourceIdentity> identityOf(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return identityOf(st);
 }

@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kForgetAfterMs = 60'000;
-constexpr std::uint32_t kWatchedEvents =
-    IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE;
+constexpr std::uint32_t kWatchedEvents = IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MODIFY | IN_MOVED_FROM |
+                                         IN_MOVED_TO | IN_DELETE;
 
 std::string normal(const std::string& path) { return fs::path(path).lexically_normal().string(); }
 
@@ -124,7 +124,8 @@ bool SourceWatch::heldOpen(const std::string& path) const { return opens_.count(
 void SourceWatch::forgetUnseen(std::int64_t nowMs) {
     for (auto it = looks_.begin(); it != looks_.end();) {
         if (nowMs - it->second.seen > kForgetAfterMs || nowMs < it->second.seen) it = looks_.erase(it);
-        else ++it;
+        else
+            ++it;
     }
 }
 

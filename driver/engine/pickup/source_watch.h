@@ -51,10 +51,10 @@ private:
     };
     std::chrono::milliseconds settle_;
     int fd_ = -1;
-    std::unordered_map<int, std::string> folders_;   // watch -> folder
-    std::unordered_map<std::string, int> watches_;   // folder -> watch
-    std::unordered_map<std::string, int> opens_;     // file -> opens not closed yet
-    std::unordered_set<std::string> written_;        // written to since its last look
+    std::unordered_map<int, std::string> folders_;  // watch -> folder
+    std::unordered_map<std::string, int> watches_;  // folder -> watch
+    std::unordered_map<std::string, int> opens_;    // file -> opens not closed yet
+    std::unordered_set<std::string> written_;       // written to since its last look
     std::unordered_map<std::string, Look> looks_;
 };
 

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 
@@ -30,9 +30,9 @@ inline constexpr std::string_view kReissueSuffix = ".reIssue";
 // shorter than the layout, and each field it lacks is empty.
 struct JobName {
     std::string name;
-    std::string serial;     // positions 1-11 (fewer when the name is shorter)
-    std::string jobCode;    // positions 12-17 (fewer or empty when the name is shorter)
-    int printerIndex = 0;   // positions 18-19, hexadecimal (0 when unreadable)
+    std::string serial;    // positions 1-11 (fewer when the name is shorter)
+    std::string jobCode;   // positions 12-17 (fewer or empty when the name is shorter)
+    int printerIndex = 0;  // positions 18-19, hexadecimal (0 when unreadable)
 
     static JobName parse(const std::string& name);
     // Serial number, job code and printer index all there: the name the

@@ -36,10 +36,10 @@ bool endsWith(const std::string& text, std::string_view suffix) {
 
 std::string whyNotDeleted(int error) {
     switch (error) {
-    case EACCES: return "δεν επιτρέπεται η διαγραφή στον φάκελό του";
-    case EPERM: return "το αρχείο ή ο φάκελός του προστατεύεται από διαγραφή";
-    case EROFS: return "ο δίσκος του είναι μόνο για ανάγνωση";
-    default: return std::strerror(error);
+        case EACCES: return "δεν επιτρέπεται η διαγραφή στον φάκελό του";
+        case EPERM: return "το αρχείο ή ο φάκελός του προστατεύεται από διαγραφή";
+        case EROFS: return "ο δίσκος του είναι μόνο για ανάγνωση";
+        default: return std::strerror(error);
     }
 }
 
@@ -116,7 +116,7 @@ private:
         for (std::string path : candidates) {
             if (isHookFile(path)) continue;
             const std::string reissue = path + std::string(kReissueSuffix);
-            struct stat st{};
+            struct stat st {};
             if (::stat(reissue.c_str(), &st) == 0) path = reissue;
             if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
                 decided = true;  // the item's file is not ready
@@ -190,8 +190,8 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
     const int printerIndex = splitList(d.drv.OutPrnNet_).size() >= sources.size() ? found.position : 0;
     const LocalTime now = d.clock.now();
     const std::string separator = buildSeparator(d.drv.TxtSeperator_);
-    const std::string code =
-        endsWith(path, kReissueSuffix) && separator.empty() ? std::string(kReissueCode) : newJobCode(now);
+    const std::string code = endsWith(path, kReissueSuffix) && separator.empty() ? std::string(kReissueCode)
+                                                                                 : newJobCode(now);
     auto nameOf = [&](std::optional<int> piece) {
         return makeJobName(d.drv.SerialNumber_, code, printerIndex, LocalTimeStamp(now), piece);
     };

@@ -20,9 +20,9 @@
 
 #include "common/clock.h"
 #include "common/platform.h"
+#include "driver/config/driver_state.h"
 #include "driver/engine/pickup/pickup_memory.h"
 #include "driver/engine/pickup/source_hook.h"
-#include "driver/config/driver_state.h"
 
 namespace quon {
 

@@ -42,8 +42,7 @@ std::string noteLine(const TakenFile& f) {
 TakenFile parseNoteLine(const std::string& line) {
     const std::size_t tab = line.rfind('\t');
     if (tab != std::string::npos) {
-        if (auto id = SourceIdentity::parse(std::string_view(line).substr(tab + 1)))
-            return {line.substr(0, tab), *id};
+        if (auto id = SourceIdentity::parse(std::string_view(line).substr(tab + 1))) return {line.substr(0, tab), *id};
     }
     return {line, std::nullopt};
 }
@@ -83,8 +82,10 @@ StagedMove::Entries StagedMove::entriesOf(const std::string& owner) const {
         if (ownerOf(file) != owner) continue;
         const std::string name = ownNameOf(file);
         if (name == kCommitNote) e.note = true;
-        else if (name.compare(0, kNoteScratch.size(), kNoteScratch) == 0) e.scratch.push_back(name);
-        else e.jobs.push_back(name);
+        else if (name.compare(0, kNoteScratch.size(), kNoteScratch) == 0)
+            e.scratch.push_back(name);
+        else
+            e.jobs.push_back(name);
     }
     return e;
 }
@@ -116,7 +117,8 @@ bool StagedMove::recover() {
     for (const std::string& owner : owners) {
         if (owner != owner_ && !owner.empty() && stagingOwnerAlive(owner)) continue;
         if (entriesOf(owner).note) finished = finish(owner, /*resumed=*/true) != Outcome::Stuck && finished;
-        else undo(owner);
+        else
+            undo(owner);
     }
     return finished;
 }

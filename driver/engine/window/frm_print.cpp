@@ -28,9 +28,11 @@ QIcon exitPictureIcon(int picture) {
 }  // namespace
 
 FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView& mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                           Qt::Tool),
-      drv_(drv), flags_(flags), main_(mainWindow) {
+    : QWidget(nullptr,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::Tool),
+      drv_(drv),
+      flags_(flags),
+      main_(mainWindow) {
     setObjectName(QStringLiteral("FrmPrint"));
     setWindowTitle(QString::fromUtf8(texts::kStatusCaption));
     // 6780 x 825 twips at the screen's 15 twips a pixel.
@@ -133,7 +135,8 @@ void FrmPrint::load(bool useSpooler, const std::string& captionUtf8, bool minimi
         return;
     }
     if (minimized) showMinimized();
-    else show();
+    else
+        show();
     activated();
 }
 

@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <functional>
 
+#include "driver/config/main_window_view.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/jobs/status_view.h"
-#include "driver/config/main_window_view.h"
 
 namespace quon {
 

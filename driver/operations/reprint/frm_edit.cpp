@@ -52,7 +52,8 @@ std::optional<std::string> printerDialog(QWidget* parent) {
 }  // namespace
 
 FrmEdit::FrmEdit(FrmEditDeps deps, SignatureFileSet files, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), d_(deps),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      d_(deps),
       files_(std::move(files)) {
     setObjectName(QStringLiteral("FrmEdit"));
     setWindowTitle(q(kCaption));

@@ -1,12 +1,12 @@
 #include "driver/operations/reprint/reissue.h"
-#include "common/device/box_folders.h"
-#include "common/number_text.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "common/codec.h"
+#include "common/device/box_folders.h"
+#include "common/number_text.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/stream_search.h"
@@ -114,9 +114,9 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
 
     const DriverState& drv = d.drv;
     if (!drv.InactiveBox_.empty() && serial != drv.InactiveBox_) {
-        d.prompter.message({std::string(kOtherDevice) + "\r" + win1253ToUtf8(drv.InactiveBox_) + " <> " +
-                                win1253ToUtf8(serial),
-                            MsgIcon::Error, texts::kDriverTitle});
+        d.prompter.message(
+            {std::string(kOtherDevice) + "\r" + win1253ToUtf8(drv.InactiveBox_) + " <> " + win1253ToUtf8(serial),
+             MsgIcon::Error, texts::kDriverTitle});
         return failed();
     }
 

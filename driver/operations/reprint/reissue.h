@@ -20,9 +20,9 @@ namespace quon {
 struct ReissueDeps {
     DriverState& drv;  // FileIn, InactiveBox_, Dos_, Elot_
     IPrompter& prompter;
-    std::function<IBox*()> box;           // where the history folder is
+    std::function<IBox*()> box;            // where the history folder is
     std::function<bool()> signingRunning;  // "Έναρξη Σήμανσης Δελτίων" carries its check mark
-    std::filesystem::path currentFolder;  // a history folder given relative
+    std::filesystem::path currentFolder;   // a history folder given relative
     std::size_t pieceSize = kPieceSize;
 };
 

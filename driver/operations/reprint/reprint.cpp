@@ -98,8 +98,8 @@ bool Reprint::confirmed() {
         return true;
     }
     if (commandMode_) return true;
-    const std::string text =
-        refersToLast(reference_) ? std::string(kConfirmLast) : kConfirmDocument + win1253ToUtf8(reference_);
+    const std::string text = refersToLast(reference_) ? std::string(kConfirmLast)
+                                                      : kConfirmDocument + win1253ToUtf8(reference_);
     return d_.prompter.question({text, MsgIcon::Question, kConfirmTitle, Answer::Cancel}) == Answer::Ok;
 }
 

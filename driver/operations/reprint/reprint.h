@@ -14,9 +14,9 @@
 #include "common/platform.h"
 #include "common/prompter.h"
 #include "common/text_file.h"
-#include "driver/engine/placement_ports.h"
 #include "driver/config/driver_state.h"
 #include "driver/config/startup_flags.h"
+#include "driver/engine/placement_ports.h"
 
 namespace quon {
 
@@ -30,8 +30,8 @@ struct ReprintDeps {
     IRawOutput& raw;
     IPrintOut& printOut;
     IProcessRunner& runner;
-    std::filesystem::path appFolder;      // Serial.Num
-    std::filesystem::path currentFolder;  // "Result"; a history folder given relative
+    std::filesystem::path appFolder;                     // Serial.Num
+    std::filesystem::path currentFolder;                 // "Result"; a history folder given relative
     std::function<void(const std::string&)> showStatus;  // the status label; may be empty
     // The QR picture of the QR data for a printer output (a file to print),
     // or an empty path for none.

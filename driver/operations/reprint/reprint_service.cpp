@@ -5,9 +5,9 @@
 namespace quon {
 
 ReprintService::ReprintService(ReprintServiceDeps d)
-    : raw_(d.printers, d.appFolder), printOut_(d.printOutput),
-      reprint_{d.drv,      d.flags,          d.prompter,        d.box,        raw_,
-               printOut_,  d.runner,         d.appFolder,       d.currentFolder, d.showStatus,
+    : raw_(d.printers, d.appFolder),
+      printOut_(d.printOutput),
+      reprint_{d.drv, d.flags, d.prompter, d.box, raw_, printOut_, d.runner, d.appFolder, d.currentFolder, d.showStatus,
                // A printer output carries the QR code of the stored QR data.
                [bitmap = qrBitmapPath(d.appFolder)](const std::string& qr) {
                    return QrPicture(qr, bitmap) ? bitmap : std::filesystem::path();

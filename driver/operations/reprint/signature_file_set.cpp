@@ -50,7 +50,8 @@ std::optional<SignatureFileSet> neighbourDocument(const SignatureFileSet& shown,
     if (at == std::string::npos || at < kCounterDigits) return std::nullopt;
     const std::string prefix = name.substr(0, at - kCounterDigits);
     const long long counter = parseWholeNumber(name.substr(at - kCounterDigits, kCounterDigits)).value_or(0);
-    SignatureFileSet next = documentSet(shown.a.parent_path(), prefix + formatPattern(counter + step, "0000") + "_a.txt");
+    SignatureFileSet next = documentSet(shown.a.parent_path(),
+                                        prefix + formatPattern(counter + step, "0000") + "_a.txt");
     next.c = shown.c;
     return next;
 }

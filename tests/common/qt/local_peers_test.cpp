@@ -2,9 +2,10 @@
 // sockets in a runtime folder of the test's own.
 #include "common/qt/local_peers.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QLocalSocket>
-#include <gtest/gtest.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -64,9 +65,9 @@ TEST_F(LocalPeers, OnlyTheExactCloseMessageCloses) {
     std::optional<pid_t> asker;
     PeerListener listener("Program", [&](pid_t pid) { asker = pid; });
     ASSERT_TRUE(listener.listening()) << listener.error().toStdString();
-    for (const QByteArray& junk : {QByteArray("xxclose\n"), QByteArray("close"), QByteArray("closed\n"),
-                                   QByteArray("close\nclose\n"), QByteArray("CLOSE\n"), QByteArray("close\r\n"),
-                                   QByteArray(4096, 'c')}) {
+    for (const QByteArray& junk :
+         {QByteArray("xxclose\n"), QByteArray("close"), QByteArray("closed\n"), QByteArray("close\nclose\n"),
+          QByteArray("CLOSE\n"), QByteArray("close\r\n"), QByteArray(4096, 'c')}) {
         sendAndWait(junk);
         EXPECT_FALSE(asker) << junk.left(16).toStdString();
     }

@@ -24,11 +24,11 @@ TEST(Param2, KeysAnywhereInALine) {
     clsProp p = load(
         "[eMailSend]=True\r\n"
         "[taxConnect]=1\r\n"
-        "  [taxEKeep]:-1\r\n"                                   // the character after the key is skipped
+        "  [taxEKeep]:-1\r\n"                                       // the character after the key is skipped
         "[eMailMessage]=Hello~World [webServer]=https://tax~x\r\n"  // two keys on one line
         "[delimiter]=|\r\n"
         "[QR Server]=https://qr.example/?\r\n"
-        "[eMailTitle]\r\n");                                    // key with nothing after it
+        "[eMailTitle]\r\n");  // key with nothing after it
     EXPECT_TRUE(p.eMailSend);
     EXPECT_TRUE(p.sendTaxFiles);
     EXPECT_TRUE(p.createTaxFiles);

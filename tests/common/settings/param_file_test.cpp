@@ -14,21 +14,22 @@ DriverParams read(const std::string& content, Status* status = nullptr) {
     DriverParams p;
     Status s = ReadParamFile(dir / "Param.ini", p);
     if (status) *status = s;
-    else EXPECT_TRUE(s.ok()) << s.error();
+    else
+        EXPECT_TRUE(s.ok()) << s.error();
     return p;
 }
 
 TEST(ParamFile, ReadingRule) {
     DriverParams p = read(
         "  com1  \r\n"
-        "Sup1\r\n"            // keys are case-sensitive: ignored
+        "Sup1\r\n"  // keys are case-sensitive: ignored
         "sup1\r\n"
-        "AutoStart\r\n"       // the flag line in any case
+        "AutoStart\r\n"  // the flag line in any case
         "IdTfirst\r\n"
         "IdTsecond shop\r\n"  // the later line wins
         "FSx   suffix  \r\n"
-        "AJETrue\r\n"         // AJE is read as a truth value
-        "SIN2.7\r\n"          // fraction dropped
+        "AJETrue\r\n"  // AJE is read as a truth value
+        "SIN2.7\r\n"   // fraction dropped
         "Sst02\r\n"
         "PrNWIPLaser;LPT0\r\n"
         "garbage line\r\n"
@@ -106,9 +107,8 @@ TEST(ParamFile, TheWriterOfDefaultValuesReadsBackUnchanged) {
         DriverParams readerStart;
     };
     for (const Case& c : {Case{"main window's defaults", DriverParams{}, DriverParams{}},
-                          Case{"parameters window's defaults", window, window},
-                          Case{"with an FTP source", ftp, window}, Case{"character codes", codes, window},
-                          Case{"automatic start", autostart, window}}) {
+                          Case{"parameters window's defaults", window, window}, Case{"with an FTP source", ftp, window},
+                          Case{"character codes", codes, window}, Case{"automatic start", autostart, window}}) {
         TempDir dir;
         ASSERT_TRUE(WriteParamFile(dir / "Param.ini", c.written).ok()) << c.name;
         DriverParams back = c.readerStart;
@@ -125,7 +125,7 @@ TEST(ParamFile, BadFilesNeverCrashTheReader) {
     read(binary, &status);  // may fail, must not crash
     read(std::string(10 * 1024 * 1024, 'c'), &status);
     EXPECT_TRUE(status.ok());
-    read("sup", &status);   // a truncated line
+    read("sup", &status);  // a truncated line
     EXPECT_FALSE(status.ok());
 
     DriverParams p;
@@ -141,7 +141,7 @@ TEST(ParamFile, WritesInItsFixedOrderAndReadsBack) {
     p.SupressError_ = p.GetLogo_ = p.BackupCreateDel_ = true;
     p.IdTxt_ = "\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1";  // Windows-1253 bytes pass unchanged
     p.SignLinesMode = 1;
-    p.FtpUse_ = true;    // no FTP source: written as 0
+    p.FtpUse_ = true;     // no FTP source: written as 0
     p.FtpInterval_ = 30;  // no FTP source: written as 5
     ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok());
     EXPECT_EQ(dir.read("Param.ini"),

@@ -9,7 +9,10 @@ namespace {
 using quon::testing::TempDir;
 
 TEST(QuondllIni, FolderLine) {
-    struct Case { const char* content; const char* folder; };
+    struct Case {
+        const char* content;
+        const char* folder;
+    };
     const Case cases[] = {
         {"  /data/eafdss  \r\nother\r\n", "/data/eafdss"},
         {"[Settings]\r\n /data/signs \r\n", "/data/signs"},

@@ -14,7 +14,6 @@
 namespace quon::testing {
 namespace fs = std::filesystem;
 
-
 CommandDriver::CommandDriver(const std::string& programFolderName)
     : program_(root_ / programFolderName), work_(root_ / "work"), runtime_(root_ / "runtime") {
     for (const auto& folder : {program_, work_, runtime_}) fs::create_directories(folder);

@@ -19,7 +19,7 @@ struct DriverRun {
     int exitCode = -1;
     bool finished = false;  // false: still running when the time was up (it was killed)
     std::chrono::milliseconds took{0};
-    std::string errors;     // what it wrote to stderr
+    std::string errors;  // what it wrote to stderr
 };
 
 class CommandDriver {

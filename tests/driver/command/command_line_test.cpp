@@ -1,9 +1,10 @@
 // The command-line grammar: items, operation words, flags and the document
 // command with its appended " 1".
+#include "driver/command/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
-#include "driver/command/command_line.h"
 
 namespace quon {
 namespace {
@@ -26,7 +27,7 @@ TEST(CommandLine, TheFirstWordFoundInTheLowerCasedLineChoosesTheOperation) {
         {"1 sendcommand2|/tmp/out/ 0 0 0 a/", CommandOp::SendCommand2},
         {"1 sendcommand 0 0 0 a/", CommandOp::SendCommand},
         {"1 /pos/verifysign/inv.txt 0 out.prn", CommandOp::VerifySign},  // a path holding a word
-        {"1 checkboxsystem 0 0 0 makezreport", CommandOp::MakeZReport},   // searched in the table's order
+        {"1 checkboxsystem 0 0 0 makezreport", CommandOp::MakeZReport},  // searched in the table's order
         {"1 /pos/inv.txt 0 out.prn", CommandOp::Document},
     };
     for (const auto& c : cases) EXPECT_EQ(findOperation(c.line), c.op) << c.line;

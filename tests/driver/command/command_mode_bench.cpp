@@ -45,8 +45,7 @@ std::string receipt() {
     return text + "TOTAL                          50.00\r\n";
 }
 
-void run(benchmark::State& state, const std::vector<std::string>& args, const std::string& answer,
-         bool withDocument) {
+void run(benchmark::State& state, const std::vector<std::string>& args, const std::string& answer, bool withDocument) {
     Installation& in = installation();
     for (auto _ : state) {
         state.PauseTiming();
@@ -67,9 +66,7 @@ void BM_StatusCommand(benchmark::State& state) {
 void BM_DocumentCommandHidden(benchmark::State& state) {
     run(state, {"1", "inv.txt", "0", "out.prn", "0"}, "inv.Out", true);
 }
-void BM_DocumentCommandShown(benchmark::State& state) {
-    run(state, {"1", "inv.txt", "0", "out.prn"}, "inv.Out", true);
-}
+void BM_DocumentCommandShown(benchmark::State& state) { run(state, {"1", "inv.txt", "0", "out.prn"}, "inv.Out", true); }
 
 BENCHMARK(BM_GetDllPath)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StatusCommand)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -77,12 +77,14 @@ protected:
     // the program folder, and the ".Out" file where the caller reads it. Each
     // holds the number and the text (UTF-8 here).
     void expectErrorFiles(const std::string& outFile, int number, const std::vector<std::string>& texts) {
-        for (const fs::path& file : {driver.program() / "Result", driver.program() / outFile, driver.work() / outFile}) {
+        for (const fs::path& file :
+             {driver.program() / "Result", driver.program() / outFile, driver.work() / outFile}) {
             const auto error = lines(ReadWholeFile(file));
             ASSERT_EQ(error.size(), 2u) << file;
             EXPECT_EQ(error[0], std::to_string(number)) << file;
             for (const auto& text : texts)
-                EXPECT_NE(win1253ToUtf8(error[1]).find(text), std::string::npos) << file << ": " << win1253ToUtf8(error[1]);
+                EXPECT_NE(win1253ToUtf8(error[1]).find(text), std::string::npos)
+                    << file << ": " << win1253ToUtf8(error[1]);
         }
     }
 
@@ -145,8 +147,8 @@ TEST_F(CommandMode, ZOfThreeItemsFailsOnTheMissingDosItemWithTheErrorFiles) {
     driver.write("MakeZRep.Out", answer(0, "an earlier run's answer"));
     const DriverRun r = run({"1", "makezreport", "0"});
     EXPECT_EQ(r.exitCode, 1);
-    for (const fs::path& file : {driver.program() / "Result", driver.program() / "MakeZRep.Out",
-                                 driver.work() / "MakeZRep.Out"}) {
+    for (const fs::path& file :
+         {driver.program() / "Result", driver.program() / "MakeZRep.Out", driver.work() / "MakeZRep.Out"}) {
         auto error = lines(ReadWholeFile(file));
         ASSERT_EQ(error.size(), 2u) << file;
         EXPECT_EQ(error[0], std::to_string(9)) << file;  // a number without blanks, never 0
@@ -198,7 +200,8 @@ TEST_F(CommandMode, FourItemDocumentCommandSignsOncePrintsAndAnswersUnderItsName
 
 TEST_F(CommandMode, DocumentMarkersAreFilledByteForByte) {
     const std::string placeholder = "$" + std::string(75, '*') + "$";
-    const std::string label = "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
+    const std::string label =
+        "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
     const auto result = sign("SHOP\r\n" + placeholder + "\r\n" + label + "\r\nEND\r\n");
     const std::string& s = result[1];
     // Without Param.ini the control codes are 0: the placeholder takes the
@@ -226,8 +229,7 @@ TEST_F(CommandMode, SevenItemReprintFramesWithTheAppendedItem) {
     EXPECT_EQ(driver.read("RePrint.Out"), answer(0, w("Επανεκτύπωση ΟΚ ")));
     EXPECT_EQ(driver.read("Result"), driver.read("RePrint.Out"));
     // Start character 2 (item 6), end character 1 (the appended item).
-    EXPECT_EQ(driver.read("again.prn"),
-              "ACME\r\nTOTAL 3.00\r\n\x02" + s + "\x01\r\n\x02" + qr + "\x01\r\n\r\n\r");
+    EXPECT_EQ(driver.read("again.prn"), "ACME\r\nTOTAL 3.00\r\n\x02" + s + "\x01\r\n\x02" + qr + "\x01\r\n\r\n\r");
 
     run({"1", "x", "1", "lpt0", "0", "last"});
     EXPECT_EQ(driver.read("RePrint.Out"), answer(-18, winToDosGreek(w("Η Επανεκτύπωση απέτυχε !"))));
@@ -247,10 +249,8 @@ TEST_F(CommandMode, OutputsAreOpenedAsTheCallerSpelledThem) {
         bool raw;          // written raw (QR lines, a closing CR), not through PrintOut
     };
     const Case cases[] = {
-        {"WINout.txt", "WINout.txt", false},
-        {(driver.work() / "edwin" / "out.txt").string(), "edwin/out.txt", false},
-        {"wipe.txt", "wipe.txt", true},
-        {"wiring.prn", "wiring.prn", true},
+        {"WINout.txt", "WINout.txt", false},  {(driver.work() / "edwin" / "out.txt").string(), "edwin/out.txt", false},
+        {"wipe.txt", "wipe.txt", true},       {"wiring.prn", "wiring.prn", true},
         {"wirtest.prn", "wirtest.prn", true},
     };
     const std::string document = "ACME\r\nTOTAL 1.00\r\n";
@@ -307,8 +307,9 @@ TEST_F(CommandMode, CreateBackupFilesAnswersForBothArchives) {
 // the day's tax files, not yet sent, for the upload; they are in the archive
 // all the same.
 TEST_F(CommandMode, AMoveBackupAfterTheZLeavesTheTaxFilesWaitingToBeSent) {
-    driver.writeSetting("Param2.ini", "[taxEKeep]=True\r\n[taxConnect]=True\r\n[webServer]=http://127.0.0.1:9/\r\n"
-                                      "[QR Server]=http://127.0.0.1:9/\r\n");
+    driver.writeSetting("Param2.ini",
+                        "[taxEKeep]=True\r\n[taxConnect]=True\r\n[webServer]=http://127.0.0.1:9/\r\n"
+                        "[QR Server]=http://127.0.0.1:9/\r\n");
     sign("ACME\r\nTOTAL 4.00\r\n");
     run({"1", "makezreport", "0", "0", "0"});
     ASSERT_EQ(lines(driver.read("MakeZRep.Out")).at(0), " 0 ");
@@ -343,9 +344,9 @@ TEST_F(CommandMode, AMoveBackupAfterTheZLeavesTheTaxFilesWaitingToBeSent) {
 TEST_F(CommandMode, AnAnswerThatCannotBeWrittenIsRefusedBeforeSigning) {
     struct Case {
         const char* what;
-        std::string item;                      // the document item, with its result file
-        std::optional<std::uint64_t> limit;    // files cannot grow beyond it
-        int cause;                             // errno of the failure
+        std::string item;                    // the document item, with its result file
+        std::optional<std::uint64_t> limit;  // files cannot grow beyond it
+        int cause;                           // errno of the failure
     };
     const Case cases[] = {
         {"a missing folder", "inv.txt;missing/answer.txt", std::nullopt, ENOENT},

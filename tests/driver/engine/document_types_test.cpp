@@ -63,8 +63,13 @@ protected:
 };
 
 TEST_F(DocumentTypesTest, RecordFieldsEndAtTheirFirstZeroByte) {
-    TypeSpec spec{.key = w("ΤΙΜΟΛΟΓΙΟ"), .replacement = w("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ"), .second = w("ΑΦΜ"), .third = w("ΣΥΝΟΛΟ"),
-                  .copies = "3", .reprint = '1', .copyTexts = {w("ΑΝΤΙΓΡΑΦΟ 1"), "", "", "", w("ΑΝΤΙΓΡΑΦΟ 5")},
+    TypeSpec spec{.key = w("ΤΙΜΟΛΟΓΙΟ"),
+                  .replacement = w("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ"),
+                  .second = w("ΑΦΜ"),
+                  .third = w("ΣΥΝΟΛΟ"),
+                  .copies = "3",
+                  .reprint = '1',
+                  .copyTexts = {w("ΑΝΤΙΓΡΑΦΟ 1"), "", "", "", w("ΑΝΤΙΓΡΑΦΟ 5")},
                   .marker = w("ΠΡΩΤΟΤΥΠΟ")};
     std::string r = record(spec);
     r.replace(20, 5, "\0JUNK", 5);  // after the key's zero byte: ignored
@@ -107,7 +112,8 @@ TEST_F(DocumentTypesTest, CountEndsAtTheFirstEmptyRecord) {
     EXPECT_EQ(types.current().keyText, "C");  // the last type is loaded
 
     // A record cut short by the end of the file still counts.
-    std::string two = record({.key = "A", .replacement = "a"}) + record({.key = "B", .replacement = "b"}).substr(0, 100);
+    std::string two = record({.key = "A", .replacement = "a"}) +
+                      record({.key = "B", .replacement = "b"}).substr(0, 100);
     dir.write(kDocumentsFileName, two);
     EXPECT_TRUE(types.CountDocTypes(count));
     EXPECT_EQ(count, 2);
@@ -132,11 +138,11 @@ TEST_F(DocumentTypesTest, LoadDocType) {
 
 TEST_F(DocumentTypesTest, RecognitionRules) {
     writeTypes({
-        {.key = "INVOICE", .replacement = w("ΤΙΜΟΛΟΓΙΟ")},                     // 1
-        {.key = "INVOICE SALE", .replacement = w("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ")},        // 2: longer key
-        {.key = "RECEIPT", .replacement = w("ΑΠΟΔΕΙΞΗ Α")},                   // 3
-        {.key = "RECEIPT", .replacement = w("ΑΠΟΔΕΙΞΗ Β")},                   // 4: same length, later
-        {.key = "NOTE", .replacement = "   "},                             // 5: blank replacement
+        {.key = "INVOICE", .replacement = w("ΤΙΜΟΛΟΓΙΟ")},                                    // 1
+        {.key = "INVOICE SALE", .replacement = w("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ")},                       // 2: longer key
+        {.key = "RECEIPT", .replacement = w("ΑΠΟΔΕΙΞΗ Α")},                                   // 3
+        {.key = "RECEIPT", .replacement = w("ΑΠΟΔΕΙΞΗ Β")},                                   // 4: same length, later
+        {.key = "NOTE", .replacement = "   "},                                                // 5: blank replacement
         {.key = "ORDER", .replacement = w("ΠΑΡΑΓΓΕΛΙΑ"), .second = "VAT", .third = "TOTAL"},  // 6
     });
     EXPECT_EQ(recognize("INVOICE SALE no 5"), 2);

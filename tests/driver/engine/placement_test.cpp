@@ -92,7 +92,8 @@ TEST_F(PlacementTest, SplitMarkersTakeTheSignatureInTurn) {
     EXPECT_EQ(printRaw(job("$*20\r\n$*20\r\n$*20\r\n$*17\r\n")),
               s1 + "\r\n" + s2 + "\r\n" + s3 + "\r\n" + s4 + "\r\n\r");
     // What the markers leave is printed after the document.
-    EXPECT_EQ(printRaw(job("A\r\n$*40\r\nB\r\n")), "A\r\n" + kSig.substr(0, 40) + "\r\nB\r\n\r" + kSig.substr(40) + "\r");
+    EXPECT_EQ(printRaw(job("A\r\n$*40\r\nB\r\n")),
+              "A\r\n" + kSig.substr(0, 40) + "\r\nB\r\n\r" + kSig.substr(40) + "\r");
 }
 
 TEST_F(PlacementTest, WhatSplitMarkersLeaveIsCutAfterEachMarker) {
@@ -103,7 +104,8 @@ TEST_F(PlacementTest, WhatSplitMarkersLeaveIsCutAfterEachMarker) {
 }
 
 TEST_F(PlacementTest, AFirstSplitMarkerWithoutANumberLeavesTheSignatureToTheEnd) {
-    EXPECT_EQ(printRaw(job("Price $*ab\r\n$*40\r\nEND\r\n")), "Price $*ab\r\n$*40\r\nEND\r\n" + kSig + qrBlock() + "\r");
+    EXPECT_EQ(printRaw(job("Price $*ab\r\n$*40\r\nEND\r\n")),
+              "Price $*ab\r\n$*40\r\nEND\r\n" + kSig + qrBlock() + "\r");
     // Markers filled before a bad one stay filled; the rest goes after the document.
     EXPECT_EQ(printRaw(job("$*10 $*xy $*10\r\n")), kSig.substr(0, 10) + " $*xy $*10\r\n\r" + kSig.substr(10) + "\r");
 }
@@ -195,9 +197,7 @@ TEST_F(PlacementTest, HiddenBlockAndCopyPlaceAreRemoved) {
     for (const Case& c : cases) EXPECT_EQ(printRaw(job(c.document)), c.printed) << c.document;
 }
 
-TEST_F(PlacementTest, EmptyDocumentPrintsTheSignatureAlone) {
-    EXPECT_EQ(printRaw(job("")), kSig + "\r");
-}
+TEST_F(PlacementTest, EmptyDocumentPrintsTheSignatureAlone) { EXPECT_EQ(printRaw(job("")), kSig + "\r"); }
 
 // Only "WIN" makes a printer output: the short routes "WIR"/"WIP" count
 // inside such an entry, never as a name's first letters.
@@ -206,11 +206,11 @@ TEST(PlacementOutput, WindowsOrRaw) {
         const char* entry;
         bool windows;
     } cases[] = {
-        {"WINRPOS1", true},      {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
-        {"WINWIRPOS1", true},    {"/home/edwin/out.txt", true},   {"LPT1", false},
+        {"WINRPOS1", true},         {"WINPPOS1,bitmap=a.bmp", true}, {"winpPOS1", true},
+        {"WINWIRPOS1", true},       {"/home/edwin/out.txt", true},   {"LPT1", false},
         {"\\\\host\\queue", false}, {"/var/out/wire.prn", false},    {"LPT1,QR=WIR", false},
-        {"WIRPOS1", false},      {"wipPOS1:GDI", false},          {":GDIWIRPOS1", false},
-        {"wipe.txt", false},     {"wiring.prn", false},           {"wirtest.prn", false},
+        {"WIRPOS1", false},         {"wipPOS1:GDI", false},          {":GDIWIRPOS1", false},
+        {"wipe.txt", false},        {"wiring.prn", false},           {"wirtest.prn", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isWindowsOutput(c.entry), c.windows) << c.entry;
 }
@@ -339,8 +339,7 @@ TEST_F(PlacementTest, APrintOutFailureIsToldAndAnUnfinishedDocumentIsAbandoned) 
         std::size_t failingCall;
         int abandoned;
     } cases[] = {
-        {"failed while collecting", 2, 1},
-        {"failed at the final call", all, 0},  // PrintOut ends its document itself
+        {"failed while collecting", 2, 1}, {"failed at the final call", all, 0},  // PrintOut ends its document itself
     };
     for (const Case& c : cases) {
         printer = RecordingPrintOut();
@@ -401,10 +400,10 @@ TEST_F(PlacementTest, LongDocumentWithoutMarkersGetsTheSignatureAfterItsLastPrin
 // Documents made of markers, their fragments and text, placed with tiny
 // pieces, must come out exactly as when read whole.
 TEST_F(PlacementTest, PiecesNeverChangeTheOutput) {
-    const std::vector<std::string> fragments = {
-        "A",   "total 1.00", "\r\n", "\r",   "\n",  " ",    "!",    "*{com}*", "*{co", "m}*", "[<]", "[>]",
-        "[",   "$*40",       "$*37", "$*20", "$*7", "$*",   "ab",   "*$",      "$",    "*",   kFull, kLabel,
-        "\x91", "\x80\x98",  "$*0",  kSig,   "\t",  "  x!", "$* 5", "$*9"};
+    const std::vector<std::string> fragments = {"A",    "total 1.00", "\r\n", "\r",  "\n", " ",    "!",    "*{com}*",
+                                                "*{co", "m}*",        "[<]",  "[>]", "[",  "$*40", "$*37", "$*20",
+                                                "$*7",  "$*",         "ab",   "*$",  "$",  "*",    kFull,  kLabel,
+                                                "\x91", "\x80\x98",   "$*0",  kSig,  "\t", "  x!", "$* 5", "$*9"};
     struct Setup {
         PlacementVariant variant;
         std::string entry;
@@ -435,7 +434,8 @@ TEST_F(PlacementTest, PiecesNeverChangeTheOutput) {
             };
             const std::string whole = print(kWhole);
             for (std::size_t piece : {1, 2, 3, 5, 8, 13}) {
-                ASSERT_EQ(print(piece), whole) << "piece size " << piece << ", document: " << ::testing::PrintToString(document);
+                ASSERT_EQ(print(piece), whole)
+                    << "piece size " << piece << ", document: " << ::testing::PrintToString(document);
             }
         }
     }

@@ -21,7 +21,7 @@ TEST(SignFlag, MarkerTextFromTheSiFValue) {
         {"$*77", "$*77"},
         {"SIGN", "SIGN"},
         {"27,X,255", "\x1bX\xff"},
-        {"256", "256"},       // not a character code
+        {"256", "256"},        // not a character code
         {" 27 ,64", "\x1b@"},  // numbers may carry blanks, as the platform reads them
         {"-1", "-1"},
         {"0", std::string(1, '\0')},

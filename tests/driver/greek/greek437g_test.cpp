@@ -1,6 +1,7 @@
 #include "driver/greek/greek437g.h"
 
 #include <gtest/gtest.h>
+
 #include <iconv.h>
 #include <set>
 
@@ -38,8 +39,10 @@ TEST(Greek437G, EveryLetterPairsAsTheCodePagesSay) {
         unsigned char win = inCodePage("CP1253", letter);
         winLetters.insert(win);
         dosLetters.insert(dos);
-        EXPECT_EQ(winToDosGreek(std::string(1, static_cast<char>(win))), std::string(1, static_cast<char>(dos))) << letter;
-        EXPECT_EQ(dosToWinGreek(std::string(1, static_cast<char>(dos))), std::string(1, static_cast<char>(win))) << letter;
+        EXPECT_EQ(winToDosGreek(std::string(1, static_cast<char>(win))), std::string(1, static_cast<char>(dos)))
+            << letter;
+        EXPECT_EQ(dosToWinGreek(std::string(1, static_cast<char>(dos))), std::string(1, static_cast<char>(win)))
+            << letter;
     }
     // Every other byte passes unchanged in both directions.
     for (int b = 0; b < 256; ++b) {

@@ -10,14 +10,17 @@ namespace {
 std::string latin(const char* utf8) { return TranslateGreekToLatin(utf8ToWin1253(utf8)); }
 
 TEST(TranslateGreekToLatin, KeyboardPairs) {
-    struct Case { const char* greek; const char* latin; };
+    struct Case {
+        const char* greek;
+        const char* latin;
+    };
     const Case cases[] = {
-        {"ΠΡΟ", "RPO"},                 // Π -> R, Ρ -> P
+        {"ΠΡΟ", "RPO"},  // Π -> R, Ρ -> P
         {"ΚΑΒ 12345678", "KAB 12345678"},
         {"ψςω", "cwv"},
         {"ΨΦΓΘΩΞ", "CFGUVJ"},
-        {"ABC xyz 09", "ABC xyz 09"},   // Latin letters and digits pass
-        {"Ϊά€", "Ϊά€"},                 // no key: unchanged
+        {"ABC xyz 09", "ABC xyz 09"},  // Latin letters and digits pass
+        {"Ϊά€", "Ϊά€"},                // no key: unchanged
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(latin(c.greek), utf8ToWin1253(c.latin)) << c.greek;

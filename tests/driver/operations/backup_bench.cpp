@@ -53,9 +53,9 @@ void BM_CreateBackUpFilesRt(benchmark::State& state) {
     const std::string prefix = f.backupDir.path().string() + "/";
     const clsProp settings;
     for (auto _ : state) {
-        BackupOutcome out =
-            CreateBackUpFilesRt({f.prompter, [&f]() -> IBox* { return &f.box; }, clock, settings, nullptr, {}}, true,
-                                false, prefix, "ABC12345678");
+        BackupOutcome out = CreateBackUpFilesRt(
+            {f.prompter, [&f]() -> IBox* { return &f.box; }, clock, settings, nullptr, {}}, true, false, prefix,
+            "ABC12345678");
         if (out.history.code != 0) state.SkipWithError("the history archive failed");
         state.PauseTiming();
         fs::remove_all(f.backupDir.path());

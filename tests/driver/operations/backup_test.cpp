@@ -1,12 +1,13 @@
 // The backup into archive A (the device's signature files) and archive B
 // (its history), read back with Info-ZIP's unzip.
+#include "driver/operations/backup.h"
+
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <random>
+#include <unistd.h>
 
 #include "common/paths.h"
-#include "driver/operations/backup.h"
 #include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
 #include "driver/operations/operations_fixture.h"
@@ -40,7 +41,9 @@ struct Backup : OperationsFixture {
 TEST(BackupNames, TimeStampRootAndSelection) {
     EXPECT_EQ(backupTimeStamp("ABC12345678", {2024, 5, 9, 8, 5}), "ABC1234567820245985");
     EXPECT_EQ(backupTimeStamp("ABC12345678", {2024, 12, 31, 23, 59}), "ABC12345678202412312359");
-    EXPECT_EQ(backupTimeStamp("ABC12345678", {2025, 1, 1, 0, 0}), "ABC123456782025110" "0");
+    EXPECT_EQ(backupTimeStamp("ABC12345678", {2025, 1, 1, 0, 0}),
+              "ABC123456782025110"
+              "0");
     EXPECT_EQ(signatureFilesRoot("/q/SignFiles/$/;/other"), "/q/SignFiles/");
     EXPECT_EQ(signatureFilesRoot("/q/Files/"), "/q/Files/");
 
@@ -221,9 +224,9 @@ TEST_F(Backup, WithoutSerialNumberNothingIsTouched) {
 }
 
 TEST_F(Backup, WithoutTheComponentBothArchivesFailAndSaySo) {
-    BackupOutcome out =
-        CreateBackUpFilesRt({prompter, [] { return static_cast<IBox*>(nullptr); }, clock, settings, nullptr, {}}, false,
-                            true, folder("b"), serial);
+    BackupOutcome out = CreateBackUpFilesRt(
+        {prompter, [] { return static_cast<IBox*>(nullptr); }, clock, settings, nullptr, {}}, false, true, folder("b"),
+        serial);
     EXPECT_EQ(out.signatures.code, kBackupNoFilesRoot);
     EXPECT_EQ(out.history.code, kBackupNoFilesRoot);
     EXPECT_EQ(messages(MsgIcon::Error).size(), 2u);

@@ -12,14 +12,15 @@ using namespace quon::testing;
 
 TEST(HistoryDeletion, TakesTheDevicesDocumentsAndTheirBFilesOnly) {
     TempDir dir;
-    for (const char* name : {"ABC1234567800000001", "BABC1234567800000001", "abc1234567800000002", "bABC1234567800000002",
-                             "XYZ0000000100000001", "BXYZ0000000100000001", "notes.txt"})
+    for (const char* name : {"ABC1234567800000001", "BABC1234567800000001", "abc1234567800000002",
+                             "bABC1234567800000002", "XYZ0000000100000001", "BXYZ0000000100000001", "notes.txt"})
         dir.write(name, "x");
     HistoryDeletion result = deleteHistory(dir.path(), "ABC12345678");
     EXPECT_EQ(result.documents, 2u);
     EXPECT_EQ(result.deleted, 4u);
     EXPECT_TRUE(result.ok());
-    EXPECT_EQ(listFiles(dir.path()), (std::vector<std::string>{"BXYZ0000000100000001", "notes.txt", "XYZ0000000100000001"}));
+    EXPECT_EQ(listFiles(dir.path()),
+              (std::vector<std::string>{"BXYZ0000000100000001", "notes.txt", "XYZ0000000100000001"}));
 
     // Only "B" files left: nothing found, and they stay.
     dir.write("BXYZ0000000100000002", "x");
@@ -69,7 +70,8 @@ TEST_F(HistoryMenus, TheBackupEntryCopiesWithTheStatusText) {
     writeHistory(serial, 1, "one");
     drv.BackupPath_ = (work.path() / "menu").string() + "/";
     menus.Backup();
-    EXPECT_EQ(view.statDll, (std::vector<std::string>{"Έναρξη Δημιουργίας Αντιγράφων.", "Tέλος Δημιουργίας Αντιγράφων."}));
+    EXPECT_EQ(view.statDll,
+              (std::vector<std::string>{"Έναρξη Δημιουργίας Αντιγράφων.", "Tέλος Δημιουργίας Αντιγράφων."}));
     EXPECT_GE(view.repaints, 2);
     EXPECT_EQ(messages(MsgIcon::Information).size(), 2u);
     EXPECT_EQ(listFiles(work.path() / "menu").size(), 2u);

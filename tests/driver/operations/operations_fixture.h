@@ -92,9 +92,9 @@ struct OperationsFixture : ::testing::Test {
 
     OperationsContext& ctx() {
         if (!context)
-            context = std::make_unique<OperationsContext>(OperationsContext{
-                drv, prompter, view, [this]() -> IBox* { return box.get(); }, runner, clock, settings, appDir.path(),
-                work.path(), [] { return std::string("QuonDriver"); }, progress});
+            context = std::make_unique<OperationsContext>(
+                OperationsContext{drv, prompter, view, [this]() -> IBox* { return box.get(); }, runner, clock, settings,
+                                  appDir.path(), work.path(), [] { return std::string("QuonDriver"); }, progress});
         return *context;
     }
 
@@ -104,7 +104,7 @@ struct OperationsFixture : ::testing::Test {
     // Signs a document; its _a, _b and _e files land in the signature folder.
     void sign(const std::string& text) {
         auto s = component::testing::signFile(*component, "com1",
-                                               docs.write("doc" + std::to_string(++signed_) + ".txt", text));
+                                              docs.write("doc" + std::to_string(++signed_) + ".txt", text));
         ASSERT_EQ(s.err, 0) << win1253ToUtf8(s.signature);
     }
     // A document copy and its "B" file in the history folder, as the engine

@@ -72,7 +72,8 @@ TEST_F(ReportMenusTest, TheEntriesWorkFromTheWindow) {
     EXPECT_EQ(prompter_.shown().back().text, "Η Υπογραφή είναι σωστή!");
 
     trigger(MenuItem::RunInfo);
-    EXPECT_TRUE(prompter_.shown().back().text.starts_with("Quondriver last Called on ")) << prompter_.shown().back().text;
+    EXPECT_TRUE(prompter_.shown().back().text.starts_with("Quondriver last Called on "))
+        << prompter_.shown().back().text;
     EXPECT_EQ(prompter_.shown().back().title, app_->controller()->applicationTitle());
 
     trigger(MenuItem::Backup);
@@ -142,8 +143,9 @@ TEST_F(ReportMenusTest, AMoveAfterTheZKeepsTheTaxFilesUntilTheyAreSent) {
     EXPECT_TRUE(entries.contains(eFiles[0]));
     bool said = false;
     for (const auto& shown : prompter_.shown())
-        said = said || shown.text == "ΕΑΦΔΣΣ =" + serial + "\rΕπιτυχής Αποθήκευση Αρχείων !!!\r"
-                                     "Τα αρχεία φόρου (_c, _e) που δεν έχουν σταλεί κρατήθηκαν μέχρι να σταλούν.";
+        said = said || shown.text == "ΕΑΦΔΣΣ =" + serial +
+                                         "\rΕπιτυχής Αποθήκευση Αρχείων !!!\r"
+                                         "Τα αρχεία φόρου (_c, _e) που δεν έχουν σταλεί κρατήθηκαν μέχρι να σταλούν.";
     EXPECT_TRUE(said) << prompter_.shown().back().text;
 
     trigger(MenuItem::WebUpdate);

@@ -1,16 +1,17 @@
 // The reports, checks and information entries of the main window against the
 // real device component and its emulated device.
+#include "driver/operations/reports.h"
+
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 #include "driver/operations/checks.h"
 #include "driver/operations/information.h"
 #include "driver/operations/operations_fixture.h"
-#include "driver/operations/reports.h"
 #include "emulator/device_model.h"
 #include "support/emulator_process.h"
 
@@ -86,7 +87,8 @@ TEST_F(DeviceReports, TheZWithBackupMovesTheDaysFilesIntoTheArchives) {
     reports.ZReport();
 
     EXPECT_EQ(box->commands(), (std::vector<std::string>{"Z/", "a/", "a/"}));
-    EXPECT_EQ(view.statDll, (std::vector<std::string>{"Έναρξη Δημιουργίας Αντιγράφων.", "Tέλος Δημιουργίας Αντιγράφων."}));
+    EXPECT_EQ(view.statDll,
+              (std::vector<std::string>{"Έναρξη Δημιουργίας Αντιγράφων.", "Tέλος Δημιουργίας Αντιγράφων."}));
     const fs::path a = drv.BackupPath_ + serial + "20245985.Zip";
     const auto entries = zipEntries(a);
     EXPECT_EQ(entries.size(), 4u) << "the document's _a, _b, _e and the Z's _c";
@@ -142,14 +144,9 @@ TEST_F(DeviceReports, XReportOverChosenSignaturesTakesNumbersUpTo2400) {
         const char* sent;  // nullptr: the input error box and nothing sent
     };
     const Case cases[] = {
-        {{"1", "2400"}, "X/1/2400/"},
-        {{"2401", "1"}, nullptr},
-        {{"1", "2401"}, nullptr},
-        {{"1", std::nullopt}, nullptr},
-        {{std::nullopt}, nullptr},
-        {{"abc"}, nullptr},
-        {{"1", "1e9"}, nullptr},
-        {{"1", "1"}, "X/1/1/"},
+        {{"1", "2400"}, "X/1/2400/"},   {{"2401", "1"}, nullptr},  {{"1", "2401"}, nullptr},
+        {{"1", std::nullopt}, nullptr}, {{std::nullopt}, nullptr}, {{"abc"}, nullptr},
+        {{"1", "1e9"}, nullptr},        {{"1", "1"}, "X/1/1/"},
     };
     for (const Case& c : cases) {
         box->calls.clear();
@@ -263,8 +260,8 @@ TEST_F(DeviceReports, VersionBoxes) {
     information.ShowDriverVersion();
     const DriverVersion v = driverVersion();
     EXPECT_EQ(prompter.shown().back().text, "QuonDriver Version = " + std::to_string(v.major) + "." +
-                                                std::to_string(v.minor) + "\r\nApplication Revision = " +
-                                                std::to_string(v.revision));
+                                                std::to_string(v.minor) +
+                                                "\r\nApplication Revision = " + std::to_string(v.revision));
 
     information.ShowDeviceVersion();
     const std::string text = prompter.shown().back().text;

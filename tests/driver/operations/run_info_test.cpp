@@ -1,9 +1,10 @@
 // The run-environment text: its layout, and the figures of this machine
 // against what the system's own tools report.
+#include "driver/operations/run_info.h"
+
 #include <gtest/gtest.h>
 
 #include "driver/operations/operations_fixture.h"
-#include "driver/operations/run_info.h"
 
 namespace quon {
 namespace {
@@ -11,13 +12,18 @@ namespace fs = std::filesystem;
 using namespace quon::testing;
 
 TEST(RunInfo, GroupedDigitsAndMeminfo) {
-    const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0,000"}, {5, "0,005"}, {999, "0,999"}, {1234, "1,234"}, {12345, "12,345"}, {12345678, "12,345,678"},
-        {1000000000000ULL, "1,000,000,000,000"}};
+    const std::pair<std::uint64_t, const char*> cases[] = {{0, "0,000"},
+                                                           {5, "0,005"},
+                                                           {999, "0,999"},
+                                                           {1234, "1,234"},
+                                                           {12345, "12,345"},
+                                                           {12345678, "12,345,678"},
+                                                           {1000000000000ULL, "1,000,000,000,000"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(groupedDigits(value), text);
 
-    MemoryStatus m = parseMeminfo("MemTotal:       16314140 kB\nMemFree:  1000 kB\nMemAvailable:   9000000 kB\n"
-                                  "Buffers: 10 kB\nCached: 20 kB\nSwapTotal:       2097148 kB\nSwapFree:        2000000 kB\n");
+    MemoryStatus m = parseMeminfo(
+        "MemTotal:       16314140 kB\nMemFree:  1000 kB\nMemAvailable:   9000000 kB\n"
+        "Buffers: 10 kB\nCached: 20 kB\nSwapTotal:       2097148 kB\nSwapFree:        2000000 kB\n");
     EXPECT_EQ(m.totalPhysical, 16314140);
     EXPECT_EQ(m.availablePhysical, 9000000);
     EXPECT_EQ(m.totalVirtual, 16314140 + 2097148);

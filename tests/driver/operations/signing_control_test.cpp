@@ -1,5 +1,7 @@
 // Starting and ending signing runs from the main window, with the real status
 // window and engine on the offscreen platform.
+#include "driver/operations/signing_control.h"
+
 #include <gtest/gtest.h>
 
 #include <QToolButton>
@@ -9,7 +11,6 @@
 #include "common/wildcard.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/window/frm_print.h"
-#include "driver/operations/signing_control.h"
 #include "emulator/device_model.h"
 #include "support/driver_app.h"
 
@@ -22,7 +23,8 @@ using quon::testing::TempDir;
 class SigningControlTest : public quon::testing::DriverAppTest {
 protected:
     SigningControlTest() {
-        param("com1\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" + (currentDir_ / "out.prn").string() + "\r\n");
+        param("com1\r\nfin" + (driveDir_ / "in/*.txt").string() + "\r\nPrN" + (currentDir_ / "out.prn").string() +
+              "\r\n");
         start("-c");
         fs::create_directories(spoolFolder(driveDir_.path()));
     }
@@ -95,11 +97,12 @@ TEST_F(SigningControlTest, ARunSignsWhatIsDroppedIntoItsSource) {
 
 TEST_F(SigningControlTest, OutOfOrderRunAsksForAWellFormedDeviceNumber) {
     driveDir_.write("BBox/Spool/x", "doc");
-    prompter_.type(std::string("ab12345678x"))   // a letter at the end
-        .type(std::string("ab 1234567"))          // a blank
-        .type(std::string("ab12345678"))          // ten characters
+    prompter_
+        .type(std::string("ab12345678x"))  // a letter at the end
+        .type(std::string("ab 1234567"))   // a blank
+        .type(std::string("ab12345678"))   // ten characters
         .type(std::string("ab123456789"))
-        .answer(Answer::Ok);                      // keep the waiting document
+        .answer(Answer::Ok);  // keep the waiting document
     signing().SignBoxOff_Click();
     const auto texts = prompter_.texts();
     ASSERT_EQ(texts.size(), 8u);
@@ -210,13 +213,13 @@ TEST_F(SigningControlTest, BoxesCarryTheProgramsTitle) {
     const std::string title = "Oδηγός ΕΑΦΔΣΣ: Shop 7";
     click(MenuItem::TestMode);
     prompter_.answer(Answer::Cancel);
-    click(MenuItem::TestMode);                      // the question about the test records
+    click(MenuItem::TestMode);  // the question about the test records
     prompter_.type(std::string("ab12"));
     prompter_.type(std::nullopt);
     box_->emulatedDevice("com1")->wire().silentFor(1000);
     app_->controller()->searchDevice();
-    click(MenuItem::SignOutOfOrder);                // "Λάθος Στοιχεία ... " twice
-    click(MenuItem::StartSign);                     // off line
+    click(MenuItem::SignOutOfOrder);  // "Λάθος Στοιχεία ... " twice
+    click(MenuItem::StartSign);       // off line
     const auto& shown = prompter_.shown();
     ASSERT_EQ(shown.size(), 6u) << ::testing::PrintToString(prompter_.texts());
     EXPECT_EQ(shown[0].text.rfind("Να διαγραφούν οι προσωρινές εγγραφές", 0), 0u);

@@ -4,8 +4,9 @@
 // and the engine goes on with the next document; once the printer takes data
 // again, documents print.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>

@@ -3,11 +3,12 @@
 // here. Raw jobs are compared byte for byte; graphic jobs arrive as the PDF
 // that Qt hands to CUPS and are read back with poppler's tools and zbarimg.
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 
@@ -197,7 +198,8 @@ TEST_F(OutputCupsRaw, APictureOnARawRouteComesAsASecondJob) {
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0], "text\r\n");
     auto pdf = savePdf(jobs[1]);
-    ASSERT_EQ(runTool({"pdftoppm", "-r", "100", "-png", "-singlefile", pdf.string(), (dir_ / "page").string()}).exitCode, 0);
+    ASSERT_EQ(
+        runTool({"pdftoppm", "-r", "100", "-png", "-singlefile", pdf.string(), (dir_ / "page").string()}).exitCode, 0);
     EXPECT_EQ(runTool({"zbarimg", "--raw", "-q", (dir_ / "page.png").string()}).out, "raw route QR\n");
 }
 
@@ -291,8 +293,8 @@ TEST_F(OutputCupsGraphic, TheQrPictureStandsAtTheQrRectangleOfTheLastPage) {
     // Render only the rectangle (at 100 dpi; the page margin is under a
     // quarter inch): the code is whole inside it.
     auto crop = [&](int x, int y, int size, const std::string& name) {
-        runTool({"pdftoppm", "-r", "100", "-png", "-singlefile", "-x", std::to_string(x), "-y", std::to_string(y),
-                 "-W", std::to_string(size), "-H", std::to_string(size), pdf.string(), (dir_ / name).string()});
+        runTool({"pdftoppm", "-r", "100", "-png", "-singlefile", "-x", std::to_string(x), "-y", std::to_string(y), "-W",
+                 std::to_string(size), "-H", std::to_string(size), pdf.string(), (dir_ / name).string()});
         return runTool({"zbarimg", "--raw", "-q", (dir_ / (name + ".png")).string()}).out;
     };
     EXPECT_EQ(crop(290, 390, 230, "qr"), qrData + "\n");

@@ -1,7 +1,8 @@
 #include "driver/output/graphic_printing.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "driver/output/printer_charset.h"
 #include "support/fake_printers.h"

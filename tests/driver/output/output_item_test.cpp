@@ -71,8 +71,8 @@ TEST(OutputParseSources, AnEmptyListHasNoItemsAndBuildsBackToNothing) {
 
 TEST(OutputBuildSources, WritesBackgroundOnlyForWinOutputsAndTheQrPieceAlways) {
     std::string sources, outputs;
-    ASSERT_TRUE(BuildSources({box("/pos/a", "LPT1", "/forms/a.bmp"), box("/pos/b", "winpHP", "/forms/b.bmp", {9, 8, 7, 6}),
-                              box("/pos/c", "WINRHP", "")},
+    ASSERT_TRUE(BuildSources({box("/pos/a", "LPT1", "/forms/a.bmp"),
+                              box("/pos/b", "winpHP", "/forms/b.bmp", {9, 8, 7, 6}), box("/pos/c", "WINRHP", "")},
                              sources, outputs));
     EXPECT_EQ(sources, "/pos/a;/pos/b;/pos/c");
     EXPECT_EQ(outputs, "LPT1,QR=0/0/3/3;winpHP,bitmap=/forms/b.bmp,QR=9/8/7/6;WINRHP,QR=0/0/3/3");

@@ -1,7 +1,8 @@
 #include "driver/output/print_out.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "common/text_file.h"
 #include "driver/output/printer_fonts.h"
@@ -82,8 +83,8 @@ TEST_F(OutputPrintOut, GraphicRouteDrawsInTheStoredFontOverTheBackgroundWithTheP
     EXPECT_EQ(doc.printer, "Label");
     EXPECT_EQ(doc.font.size, 9);
     EXPECT_TRUE(doc.font.bold);
-    EXPECT_EQ(doc.steps, (std::vector<std::string>{"background", "line 0: a", "line 240: ",
-                                                   "picture 900,400,150,160 QR"}));
+    EXPECT_EQ(doc.steps,
+              (std::vector<std::string>{"background", "line 0: a", "line 240: ", "picture 900,400,150,160 QR"}));
     EXPECT_TRUE(doc.ended);
     EXPECT_TRUE(printers_.jobs.empty());
     EXPECT_EQ(output_.collected(), "");

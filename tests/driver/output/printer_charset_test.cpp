@@ -1,7 +1,8 @@
 #include "driver/output/printer_charset.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "support/temp_dir.h"
 

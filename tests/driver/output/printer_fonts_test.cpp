@@ -1,6 +1,7 @@
 #include "driver/output/printer_fonts.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include "support/temp_dir.h"
@@ -14,15 +15,15 @@ TEST(OutputPrinterFonts, RecordLayoutIsByteExact) {
     PrinterFont font{7, "Arial Greek", 12, true, false, true, false};
     std::string record = encodePrinterFontRecord("Kyocera", font);
     ASSERT_EQ(record.size(), 104u);
-    std::string expected = "Kyocera" + std::string(33, ' ') +  // key, 40
-                           std::string("\x07\x00", 2) +          // index
+    std::string expected = "Kyocera" + std::string(33, ' ') +      // key, 40
+                           std::string("\x07\x00", 2) +            // index
                            "Arial Greek" + std::string(39, ' ') +  // name, 50
-                           std::string("\x0C\x00", 2) +          // size
-                           std::string("\xFF\xFF", 2) +          // bold -1
-                           std::string("\x00\x00", 2) +          // italic 0
-                           std::string("\xFF\xFF", 2) +          // strikethrough -1
-                           std::string("\x00\x00", 2) +          // reserved
-                           std::string("\x00\x00", 2);           // underline 0
+                           std::string("\x0C\x00", 2) +            // size
+                           std::string("\xFF\xFF", 2) +            // bold -1
+                           std::string("\x00\x00", 2) +            // italic 0
+                           std::string("\xFF\xFF", 2) +            // strikethrough -1
+                           std::string("\x00\x00", 2) +            // reserved
+                           std::string("\x00\x00", 2);             // underline 0
     EXPECT_EQ(record, expected);
     font.name.resize(50, ' ');  // read back as stored, padded
     EXPECT_EQ(decodePrinterFont(record), font);
@@ -73,8 +74,8 @@ TEST(OutputPrinterFonts, APartialRecordAtTheEndIsOverwrittenByTheNewRecord) {
     TempDir dir;
     dir.write("f.Dat", encodePrinterFontRecord("HP", PrinterFont{}) + "garbage");
     ASSERT_TRUE(SavePrinterFont(dir / "f.Dat", "Kyocera", PrinterFont{0, "B", 9}).ok());
-    EXPECT_EQ(dir.read("f.Dat"),
-              encodePrinterFontRecord("HP", PrinterFont{}) + encodePrinterFontRecord("Kyocera", PrinterFont{0, "B", 9}));
+    EXPECT_EQ(dir.read("f.Dat"), encodePrinterFontRecord("HP", PrinterFont{}) +
+                                     encodePrinterFontRecord("Kyocera", PrinterFont{0, "B", 9}));
 }
 
 TEST(OutputPrinterFonts, ADeviceNameLongerThanTheKeyIsFoundAgain) {

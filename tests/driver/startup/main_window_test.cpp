@@ -167,7 +167,8 @@ TEST_F(MainWindowTest, AnEarlierInstanceMayEndThisOne) {
 
 TEST_F(MainWindowTest, LeavingClosesTheUploadServiceAndTheTrayIcon) {
     bool asked = false;
-    PeerListener updater("quonUpdater", [&](pid_t) { asked = true; }, space_);
+    PeerListener updater(
+        "quonUpdater", [&](pid_t) { asked = true; }, space_);
     ASSERT_TRUE(updater.listening());
     param("com1\r\n");
     start("");
@@ -193,14 +194,14 @@ TEST_F(MainWindowTest, EveryComLineSetsThePort) {
     param("com\r\n");
     start("-c");
     EXPECT_EQ(drv().Port(), "com");
-    struct Reading { const char* file; const char* port; };
+    struct Reading {
+        const char* file;
+        const char* port;
+    };
     const Reading readings[] = {
         {"IdTShop\r\n", "com"},  // no line: kept, not made "comcom"
-        {"com2\r\n", "com2"},
-        {"com\r\n", "com"},
-        {"comCOM2\r\n", "COM2"},
-        {"sup0\r\n", "COM2"},
-        {"com\r\ncom1\r\n", "com1"},  // the later line wins
+        {"com2\r\n", "com2"},   {"com\r\n", "com"},          {"comCOM2\r\n", "COM2"},
+        {"sup0\r\n", "COM2"},   {"com\r\ncom1\r\n", "com1"},  // the later line wins
     };
     for (const Reading& r : readings) {
         param(r.file);
@@ -212,7 +213,8 @@ TEST_F(MainWindowTest, EveryComLineSetsThePort) {
 TEST(QuonDriverProgram, WithoutItsComponentItEndsAtOnce) {
     TempDir dir;
     fs::copy_file(QUON_DRIVER_PROGRAM, dir / "QuonDriver");
-    const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./QuonDriver 2> err.txt";
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY ./QuonDriver 2> err.txt";
     const int status = std::system(command.c_str());
     EXPECT_NE(status, 0);
     EXPECT_NE(ReadWholeFile(dir / "err.txt").find("Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll"), std::string::npos);

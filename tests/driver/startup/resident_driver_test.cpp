@@ -3,9 +3,10 @@
 // the component): what it leaves on disk, and what other processes of the
 // same user can and cannot do to it.
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -123,10 +124,15 @@ protected:
     bool signs(int n, DriverProcess& driver) {
         const int before = signedDocuments();
         dropFile(inbox_ / ("doc" + std::to_string(n) + ".txt"), receipt(n));
-        return waitFor([&] {
-            return signedDocuments() == before + 1 && filesIn(install_.spool()).empty() &&
-                   readBytes(printed_).find("DOC-" + std::to_string(n) + "\r") != std::string::npos;
-        }, 20s) || (ADD_FAILURE() << "document " << n << " not signed:\n" << driver.log(), false);
+        return waitFor(
+                   [&] {
+                       return signedDocuments() == before + 1 && filesIn(install_.spool()).empty() &&
+                              readBytes(printed_).find("DOC-" + std::to_string(n) + "\r") != std::string::npos;
+                   },
+                   20s) ||
+               (ADD_FAILURE() << "document " << n << " not signed:\n"
+                              << driver.log(),
+                false);
     }
 
     fs::path socket() const { return install_.runtime() / "quon-QuonDriver"; }
@@ -210,15 +216,15 @@ TEST_F(ResidentDriver, OtherDriversSharingItsRuntimeFolderNeitherEndNorTakeItOve
         dropFile(inbox_ / ("doc" + std::to_string(document) + ".txt"), receipt(document));
         OtherDriver second(where, install_.runtime(), args, othersLog);
         switch (round % 3) {
-        case 0: second.stop(0); break;
-        case 1:
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
-            second.stop(SIGTERM);
-            break;
-        case 2:
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
-            second.stop(SIGKILL);
-            break;
+            case 0: second.stop(0); break;
+            case 1:
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
+                second.stop(SIGTERM);
+                break;
+            case 2:
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
+                second.stop(SIGKILL);
+                break;
         }
         ASSERT_TRUE(driver.running()) << "round " << round << ":\n" << driver.log();
     }
@@ -252,8 +258,8 @@ TEST_F(ResidentDriver, StrayConnectionsNeitherEndNorStallIt) {
 
     std::vector<int> held;
     for (const std::string& junk : {std::string("xxclose\n"), std::string("close"), std::string("closed\n"),
-                                   std::string("close\nclose\n"), std::string("CLOSE\n"), std::string("close\r\n"),
-                                   std::string("\0close\n", 7), std::string(1 << 20, 'c'), std::string()}) {
+                                    std::string("close\nclose\n"), std::string("CLOSE\n"), std::string("close\r\n"),
+                                    std::string("\0close\n", 7), std::string(1 << 20, 'c'), std::string()}) {
         int fd = connectTo(socket());
         ASSERT_GE(fd, 0);
         send(fd, junk);

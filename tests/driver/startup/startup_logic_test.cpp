@@ -20,7 +20,7 @@ TEST(StartupFlags, SwitchLinesAndCommands) {
         {"-h", true, false, false, true, ""},
         {"-c -s", true, true, true, false, ""},
         {"/pos/out-c/inv.txt", true, true, false, false, ""},  // a path holding "-c" is a switch line
-        {"-H", true, false, false, false, "-H"},                // switches are case-sensitive
+        {"-H", true, false, false, false, "-H"},               // switches are case-sensitive
         {"makezreport 1", true, false, false, false, "makezreport 1"},
     };
     for (const auto& c : cases) {
@@ -34,8 +34,12 @@ TEST(StartupFlags, SwitchLinesAndCommands) {
 }
 
 TEST(DriverState, PortRule) {
-    struct Case { const char* value; const char* port; };
-    const Case cases[] = {{"1", "com1"}, {"2", "com2"}, {"", "com"}, {"COM2", "COM2"}, {"com12", "com12"}, {"c12", "comc12"}};
+    struct Case {
+        const char* value;
+        const char* port;
+    };
+    const Case cases[] = {{"1", "com1"},    {"2", "com2"},      {"", "com"},
+                          {"COM2", "COM2"}, {"com12", "com12"}, {"c12", "comc12"}};
     for (const auto& c : cases) {
         DriverState s;
         s.setPort(c.value);

@@ -136,8 +136,8 @@ struct Bench {
         fs::create_directories(work / "pos");
         fs::create_directories(spoolFolder(drive.path()));
         engine = std::make_unique<SigningEngine>(EngineDeps{drv, flags, view, prompter, [this] { return box.get(); },
-                                                            clock, runner, *output, printers, drive.path(),
-                                                            work.path(), work.path(), settings});
+                                                            clock, runner, *output, printers, drive.path(), work.path(),
+                                                            work.path(), settings});
         engine->setTimers(true, true);
     }
 

@@ -10,6 +10,7 @@
 // files ("_a.txt", the document as signed) and the history copies.
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <random>
 #include <regex>
@@ -96,14 +97,14 @@ protected:
     enum class Moment { RandomTime, JobUnderWay, PickUpUnderWay };
     void feedUntil(Moment moment) {
         switch (moment) {
-        case Moment::RandomTime: feedFor(randomTime(150, 1500)); break;
-        case Moment::JobUnderWay:
-            feedUntil([&] { return !filesIn(install_.drive() / "BBox" / "Jobs").empty(); }, 3s);
-            std::this_thread::sleep_for(randomTime(0, 40));
-            break;
-        case Moment::PickUpUnderWay:
-            feedUntil([&] { return !filesIn(install_.drive() / "BBox" / "Staging").empty(); }, 3s);
-            break;
+            case Moment::RandomTime: feedFor(randomTime(150, 1500)); break;
+            case Moment::JobUnderWay:
+                feedUntil([&] { return !filesIn(install_.drive() / "BBox" / "Jobs").empty(); }, 3s);
+                std::this_thread::sleep_for(randomTime(0, 40));
+                break;
+            case Moment::PickUpUnderWay:
+                feedUntil([&] { return !filesIn(install_.drive() / "BBox" / "Staging").empty(); }, 3s);
+                break;
         }
     }
 
@@ -125,7 +126,8 @@ protected:
         // serial number may begin with "B" too).
         std::error_code ec;
         for (const auto& f : filesIn(install_.history()))
-            if (!f.filename().string().starts_with("B") || !fs::exists(f.parent_path() / f.filename().string().substr(1), ec))
+            if (!f.filename().string().starts_with("B") ||
+                !fs::exists(f.parent_path() / f.filename().string().substr(1), ec))
                 history.push_back(f);
         for (const auto& folder : {singles_, batches_, install_.drive() / "BBox" / "Staging", install_.spool()})
             for (const auto& f : filesIn(folder)) waiting.push_back(f);
@@ -181,10 +183,12 @@ protected:
     }
 
     void drainAndCheck(DriverProcess& driver) {
-        const bool done = waitFor([&] {
-            feed();
-            return static_cast<int>(fed_.size()) == kDocuments && drained();
-        }, 40s);
+        const bool done = waitFor(
+            [&] {
+                feed();
+                return static_cast<int>(fed_.size()) == kDocuments && drained();
+            },
+            40s);
         driver.stop();
         EXPECT_TRUE(done) << "documents still waiting";
         expectEverySignedOnce();

@@ -31,8 +31,9 @@
 namespace quon::testing {
 
 // One Documents.Dat record of 2313 bytes.
-inline std::string docTypeRecord(const std::string& key, char copies, char reprint, const std::vector<std::string>& copyTexts,
-                                 const std::string& replacement, const std::string& marker) {
+inline std::string docTypeRecord(const std::string& key, char copies, char reprint,
+                                 const std::vector<std::string>& copyTexts, const std::string& replacement,
+                                 const std::string& marker) {
     std::string r(2313, '\0');
     auto put = [&](std::size_t offset, const std::string& text) { r.replace(offset, text.size(), text); };
     put(0, key);

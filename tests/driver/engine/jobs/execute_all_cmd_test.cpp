@@ -2,6 +2,8 @@
 // device component and its device in-process, with the control codes and
 // settings a command line cannot give (an FTP answer reads them from
 // Param.ini): framing, messages, "LPT0", the history suffix.
+#include "driver/engine/jobs/execute_all_cmd.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,11 +12,10 @@
 
 #include "common/codec.h"
 #include "common/number_text.h"
+#include "driver/command/command_mode.h"
 #include "driver/engine/jobs/engine_fixture.h"
-#include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/engine/sign_lines.h"
 #include "driver/greek/greek437g.h"
-#include "driver/command/command_mode.h"
 #include "link/request_handler.h"
 
 namespace quon {
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 using testing::EngineTest;
 
 const std::string kPlaceholder = "$" + std::string(75, '*') + "$";
-const std::string kDosLabel = "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
+const std::string kDosLabel =
+    "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
 
 class CommandDocument : public EngineTest {
 protected:
@@ -53,7 +55,7 @@ TEST_F(CommandDocument, ControlCodesFrameThePlaceholderButNeverTheDosLabel) {
     EXPECT_FALSE(fs::exists(work / "inv.txt"));
     EXPECT_EQ(unloads, 1);
     EXPECT_EQ(drv.Pri_, upperAscii((work / "Out.prn").string()));  // the entry upper-cased...
-    EXPECT_TRUE(fs::exists(work / "Out.prn"));                      // ...the file as the caller spelled it
+    EXPECT_TRUE(fs::exists(work / "Out.prn"));                     // ...the file as the caller spelled it
 }
 
 TEST_F(CommandDocument, AnInsertedSignatureIsFramedAndFollowedByFramedQrLines) {
@@ -184,17 +186,17 @@ public:
 TEST_F(CommandDocument, AnAnswerThatCannotBeWrittenAfterSigningSaysTheDocumentWasSigned) {
     fs::create_directories(work / "answers");
     box->attachDevice("com2", std::make_shared<BeforeSigning>(box->emulatedDevice("com1"), [this] {
-        fs::remove_all(work / "answers");
-        work.write("answers", "a file where the folder was");
-    }));
+                          fs::remove_all(work / "answers");
+                          work.write("answers", "a file where the folder was");
+                      }));
     const fs::path program = work / "program";
     fs::create_directories(program);
     work.write("inv.txt", "SIGNED ONCE\r\n");
-    flags.CommandLine =
-        "com2 " + (work / "inv.txt").string() + ";answers/answer.txt 0 " + (work / "Out.prn").string() + " 0";
+    flags.CommandLine = "com2 " + (work / "inv.txt").string() + ";answers/answer.txt 0 " + (work / "Out.prn").string() +
+                        " 0";
     NoCommandStatus status;
-    CommandModeDeps deps{drv, flags, prompter, [this] { return box.get(); }, status, clock, program, work.path(),
-                         settings};
+    CommandModeDeps deps{drv,     flags,       prompter, [this] { return box.get(); }, status, clock,
+                         program, work.path(), settings};
     deps.signDocument = [this](bool) { engine->ExecuteAllCmd(); };
     const long long before = totalCounter();
 

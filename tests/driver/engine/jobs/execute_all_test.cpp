@@ -76,9 +76,13 @@ TEST_F(EngineTest, BusyKeepsTheJobForTheNextTick) {
 }
 
 TEST_F(EngineTest, ErrorsAtMinusNineOrBelowDropTheJobWithTheirMessage) {
-    struct Case { std::int16_t code; const char* firstLine; };
+    struct Case {
+        std::int16_t code;
+        const char* firstLine;
+    };
     const Case cases[] = {
-        {-16, "Προσοχή !\r\nΗ ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!\r\nΕπικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ "},
+        {-16,
+         "Προσοχή !\r\nΗ ΠΑΗΨΣ του παραστατικού είναι λανθασμένη !!!\r\nΕπικοινωνήστε με τον προμηθευτή της ΕΑΦΔΣΣ "},
         {-13, "Προσοχή ! Λάθος -13\r\nΠρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ "},
         {-10, "Προσοχή !\r\n(-10) "},
     };
@@ -155,7 +159,8 @@ TEST_F(EngineTest, SelectionMarker) {
 // An unsigned document keeps the frame of its DOS label: only the signature
 // inside it is empty.
 TEST_F(EngineTest, AnUnsignedDocumentsDosLabelKeepsItsFrame) {
-    const std::string label = "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
+    const std::string label =
+        "\x91\xAC\xA3\x99\xA6\xA2\xA6\xA9\x9C\xA0\xA8\xE1\x20\x91\xE3\xA3\x98\xA4\xA9\x9E\xAA\x3A";
     drv.SignFlag_ = "27,64";
     spool("HEAD\r\n" + label + "\r\nEND\r\n");
     engine->ExecuteAll();
@@ -164,7 +169,8 @@ TEST_F(EngineTest, AnUnsignedDocumentsDosLabelKeepsItsFrame) {
 
 TEST_F(EngineTest, CopiesOfADocumentTypeAreSpooledAndSignedInTurn) {
     drv.UsePr_ = true;
-    work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', '0', {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
+    work.write("Documents.Dat",
+               testing::docTypeRecord("TIMOLOGIO", '2', '0', {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
     const std::string job = spool("TIMOLOGIO 5\r\nORIGINAL\r\n");
     engine->ExecuteAll();
     EXPECT_EQ(output().substr(0, 21), "INVOICE 5\r\nORIGINAL\r\n") << "recognised and rewritten before signing";
@@ -222,12 +228,24 @@ TEST_F(EngineTest, AJournaledJobIsFinishedInTheModeItWasIssuedIn) {
         bool history;
     };
     const Case cases[] = {
-        {"signed, taken out of order", "XYZ12345678", {Stage::Signed, signature, "QR-DATA", Mode::Device},
-         " 0 \r\n" + signature + "\r\nQR-DATA\r\n", "DOC\r\n" + signature + "\r\n", true},
-        {"printed with the device, taken out of order", "XYZ12345678",
-         {Stage::Printed, signature, "QR-DATA", Mode::Device}, " 0 \r\n" + signature + "\r\nQR-DATA\r\n", "", false},
-        {"printed out of order, taken with the device", "", {Stage::Printed, statement, "", Mode::OutOfOrder},
-         " 98 \r\n" + statement + "\r\n", "", false},
+        {"signed, taken out of order",
+         "XYZ12345678",
+         {Stage::Signed, signature, "QR-DATA", Mode::Device},
+         " 0 \r\n" + signature + "\r\nQR-DATA\r\n",
+         "DOC\r\n" + signature + "\r\n",
+         true},
+        {"printed with the device, taken out of order",
+         "XYZ12345678",
+         {Stage::Printed, signature, "QR-DATA", Mode::Device},
+         " 0 \r\n" + signature + "\r\nQR-DATA\r\n",
+         "",
+         false},
+        {"printed out of order, taken with the device",
+         "",
+         {Stage::Printed, statement, "", Mode::OutOfOrder},
+         " 98 \r\n" + statement + "\r\n",
+         "",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,7 +277,8 @@ TEST_F(EngineTest, AJournaledJobIsFinishedInTheModeItWasIssuedIn) {
 TEST_F(EngineTest, OutOfOrderJobsArePrintedWithTheStatementAndAnswered98) {
     drv.InactiveBox_ = "XYZ12345678";
     const long long before = totalCounter();
-    spool("A\r\n$***************************************************************************$\r\nB\r\n", "143005", 0, "QQQ00000001");
+    spool("A\r\n$***************************************************************************$\r\nB\r\n", "143005", 0,
+          "QQQ00000001");
     engine->jobTick();
     const std::string statement = utf8ToWin1253("ΧΩΡΙΣ ΣΗΜΑΝΣΗ ΛΟΓΩ ΒΛΑΒΗΣ ΤΗΣ ΕΑΦΔΣΣ ΜΕ ΑΡ.ΜΗΤΡΩΟΥ ") + "XYZ12345678";
     EXPECT_EQ(result(), " 98 \r\n" + statement + "\r\n");

@@ -145,7 +145,8 @@ TEST_F(EngineTest, AJobThatKeepsFailingOnItsOwnDoesNotHoldUpTheOthers) {
 
 TEST_F(EngineTest, CopiesThatCannotBeWrittenAreWrittenLaterWithoutPrintingOrSigningAgain) {
     drv.UsePr_ = true;
-    work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', '0', {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
+    work.write("Documents.Dat",
+               testing::docTypeRecord("TIMOLOGIO", '2', '0', {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
     const long long before = totalCounter();
     const std::string job = spool("TIMOLOGIO 5\r\nORIGINAL\r\n");
     // No copy can be staged while a file stands where the staging folder goes.
@@ -255,8 +256,8 @@ TEST_F(EngineTest, NamesOfOtherProgramsAreTakenOutOfOrderWithoutCopies) {
     drv.UsePr_ = true;
     for (char reprint : {'0', '1'}) {
         SCOPED_TRACE(std::string("reprint flag ") + reprint);
-        work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', reprint, {"COPY ONE", "COPY TWO"},
-                                                           "INVOICE", "ORIGINAL"));
+        work.write("Documents.Dat",
+                   testing::docTypeRecord("TIMOLOGIO", '2', reprint, {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
         for (const char* name : {"web123", "res1", "ABC12345678143"}) {
             SCOPED_TRACE(name);
             drive.write(std::string("BBox/Spool/") + name, "TIMOLOGIO 5\r\nORIGINAL\r\n");

@@ -32,7 +32,8 @@ TEST_F(EngineTest, AbortOnErrorDeletesTheDocumentAndOnlyASpoolJobTellsARefusalFo
         SCOPED_TRACE(std::string(c.spoolJob ? "spool job " : "command document ") + std::to_string(c.code));
         prompter = {};
         if (c.code == kBusy) device().busyFor(1);
-        else device().refuseNextDocument(c.code);
+        else
+            device().refuseNextDocument(c.code);
         fs::path document;
         if (c.spoolJob) {
             document = spoolFolder(drive.path()) / spool(kInvoice);

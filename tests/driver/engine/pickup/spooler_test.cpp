@@ -32,9 +32,7 @@ constexpr const char* kSerial = "ABC12345678";
 
 class SpoolerTest : public ::testing::Test {
 protected:
-    SpoolerTest() : clock_(LocalTime{2026, 12, 12, 14, 30, 5, 123}) {
-        drv_.SerialNumber_ = kSerial;
-    }
+    SpoolerTest() : clock_(LocalTime{2026, 12, 12, 14, 30, 5, 123}) { drv_.SerialNumber_ = kSerial; }
 
     // One pass on its own, as a caller without memory makes it.
     std::vector<std::string> pass(std::size_t pieceSize = 499'999) {
@@ -86,7 +84,9 @@ TEST_F(SpoolerTest, SourcesInListOrderWithTheirPrinterIndex) {
     drv_.FileIn = in("pos1/inv*.txt") + ";" + in("pos2/doc.txt");
 
     drv_.OutPrnNet_ = "LPT0";  // fewer outputs than sources: every index is 0
-    EXPECT_EQ(pass(), std::vector<std::string>{"ABC12345678143005" "00" "143005123"});
+    EXPECT_EQ(pass(), std::vector<std::string>{"ABC12345678143005"
+                                               "00"
+                                               "143005123"});
     EXPECT_EQ(job("ABC1234567814300500143005123"), "first");
     EXPECT_FALSE(fs::exists(dir_ / "pos1/inv001.txt"));
 
@@ -118,7 +118,8 @@ TEST_F(SpoolerTest, UnfinishedSourcesStay) {
     // Held open for writing by its writer, then locked by another program.
     dir_.write("out/busy.txt", "half");
     drv_.FileIn = in("out/busy.txt");
-    for (std::string holder : {"exec 3>>\"$0\"; echo > \"$0.up\"; sleep 30", "exec flock \"$0\" sh -c 'echo > \"$0.up\"; sleep 30' \"$0\""}) {
+    for (std::string holder : {"exec 3>>\"$0\"; echo > \"$0.up\"; sleep 30",
+                               "exec flock \"$0\" sh -c 'echo > \"$0.up\"; sleep 30' \"$0\""}) {
         fs::remove(in("out/busy.txt.up"));
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -126,7 +127,8 @@ TEST_F(SpoolerTest, UnfinishedSourcesStay) {
             ::execl("/bin/sh", "sh", "-c", holder.c_str(), in("out/busy.txt").c_str(), nullptr);
             ::_exit(127);
         }
-        for (int i = 0; i < 200 && !fs::exists(in("out/busy.txt.up")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 200 && !fs::exists(in("out/busy.txt.up")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::string path = in("out/busy.txt");
         EXPECT_FALSE(IsFileReady(path)) << holder;
         EXPECT_TRUE(pass().empty()) << holder;
@@ -143,7 +145,10 @@ TEST_F(SpoolerTest, SeparatorSplitsIntoNumberedJobs) {
     dir_.write("out/day.txt", "one\fTWO\f\fthree\f");
     auto jobs = pass();
     ASSERT_EQ(jobs.size(), 3u) << "two separators in a row: an empty piece, not spooled";
-    EXPECT_EQ(jobs[0], "ABC1234567814300500" "143005123" "00001");
+    EXPECT_EQ(jobs[0],
+              "ABC1234567814300500"
+              "143005123"
+              "00001");
     EXPECT_EQ(jobs[1].substr(28), "00002");
     EXPECT_EQ(jobs[2].substr(28), "00004") << "the pieces after an empty one keep their numbers";
     EXPECT_EQ(job(jobs[0]), "one");
@@ -246,13 +251,16 @@ TEST_F(SpoolerTest, AnUndeletableSourceDoesNotHideTheOthersOfItsFolder) {
 }
 
 TEST_F(SpoolerTest, OnlyAHookNobodyElseCanChangeRuns) {
-    struct Case { const char* what; mode_t mode; uid_t owner; bool runs; };
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        bool runs;
+    };
     const uid_t me = ::geteuid();
     const Case cases[] = {
-        {"the driver's own", 0644, me, true},
-        {"the driver's own, executable", 0755, me, true},
-        {"writable by its group", 0664, me, false},
-        {"writable by anyone", 0646, me, false},
+        {"the driver's own", 0644, me, true},       {"the driver's own, executable", 0755, me, true},
+        {"writable by its group", 0664, me, false}, {"writable by anyone", 0646, me, false},
         {"another user's", 0644, 65534, false},
     };
     drv_.FileIn = in("out/inv.txt");
@@ -342,9 +350,12 @@ TEST_F(SpoolerTest, WinToDosConversionIsMadeOnceOnTheStagedCopy) {
 }
 
 TEST_F(SpoolerTest, NoNewJobGetsACodeOfACopy) {
-    struct Case { int hour, minute, second; const char* code; };
+    struct Case {
+        int hour, minute, second;
+        const char* code;
+    };
     const Case cases[] = {
-        {0, 0, 0, "000010"}, {0, 0, 1, "000010"}, {0, 0, 5, "000010"}, {0, 0, 9, "000010"},
+        {0, 0, 0, "000010"},  {0, 0, 1, "000010"},  {0, 0, 5, "000010"}, {0, 0, 9, "000010"},
         {0, 0, 10, "000010"}, {0, 0, 11, "000011"}, {0, 1, 0, "000100"}, {14, 30, 5, "143005"},
     };
     drv_.FileIn = in("out/inv.txt");
@@ -363,10 +374,11 @@ TEST_F(SpoolerTest, NoNewJobGetsACodeOfACopy) {
         }
     }
     // Jobs of the first seconds keep their order.
-    const std::vector<std::string> names = {makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 3, 0}), 0, "000003000"),
-                                            makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 9, 0}), 0, "000009000"),
-                                            makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 10, 0}), 0, "000010000"),
-                                            makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 11, 0}), 0, "000011000")};
+    const std::vector<std::string> names = {
+        makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 3, 0}), 0, "000003000"),
+        makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 9, 0}), 0, "000009000"),
+        makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 10, 0}), 0, "000010000"),
+        makeJobName(kSerial, newJobCode({2026, 1, 1, 0, 0, 11, 0}), 0, "000011000")};
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
@@ -416,7 +428,12 @@ TEST_F(SpoolerTest, AFileHeldOpenIsNotTakenHoweverLongItRestsAndFilesOfAFolderSe
 }
 
 TEST(JobName, FieldsAndKinds) {
-    struct Case { const char* name; const char* code; int index; bool copy, special, web; };
+    struct Case {
+        const char* name;
+        const char* code;
+        int index;
+        bool copy, special, web;
+    };
     const Case cases[] = {
         {"ABC1234567814300500143005123", "143005", 0, false, false, false},
         {"ABC1234567800000101", "000001", 1, true, true, false},

@@ -61,8 +61,8 @@ TEST(DriveLock, OneEngineADriveTheOtherIsToldWhyOnceAndGoesOnWhenTheDriveIsFree)
 
 // Stages one job for `source` in a child and waits: 'c' commits, and the exit
 // code says whether the commit went through.
-int stageAndCommitWhenTold(ForkedChild& self, const fs::path& drive, const std::string& job,
-                           const std::string& text, const fs::path& source) {
+int stageAndCommitWhenTold(ForkedChild& self, const fs::path& drive, const std::string& job, const std::string& text,
+                           const fs::path& source) {
     StagedMove move(bboxFolder(drive) / "Staging", spoolFolder(drive));
     auto file = move.create(job);
     if (!file->write(text) || !file->close()) return 2;
@@ -79,9 +79,8 @@ TEST(StagedMove, RecoveryLeavesWhatALiveProcessStagedAndClearsWhatAnEndedOneLeft
     const fs::path liveSource = dir.write("out/live.txt", "live document");
     const fs::path endedSource = dir.write("out/ended.txt", "ended document");
 
-    ForkedChild live([&](ForkedChild& self) {
-        return stageAndCommitWhenTold(self, drive, "JOBLIVE", "live document", liveSource);
-    });
+    ForkedChild live(
+        [&](ForkedChild& self) { return stageAndCommitWhenTold(self, drive, "JOBLIVE", "live document", liveSource); });
     ForkedChild ended([&](ForkedChild& self) {
         return stageAndCommitWhenTold(self, drive, "JOBENDED", "ended document", endedSource);
     });

@@ -104,7 +104,8 @@ private:
             }
             ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n > 0) bytes_ += static_cast<std::size_t>(n);
-            else std::this_thread::sleep_for(10ms);
+            else
+                std::this_thread::sleep_for(10ms);
         }
         ::close(fd);
     }
@@ -127,11 +128,13 @@ public:
     Soak(int minutes, unsigned seed) : total_(std::chrono::minutes(minutes)), random_(seed) {
         for (const auto& f : {singles_, batches_, locked_, dir_ / "out"}) fs::create_directories(f);
         port_ = std::make_unique<PrinterPort>(dir_ / "lpt1.fifo");
-        if (!replaceFileBytes(install_.program() / "printerPorts.ini", "LPT1 = " + (dir_ / "lpt1.fifo").string() + "\n"))
+        if (!replaceFileBytes(install_.program() / "printerPorts.ini",
+                              "LPT1 = " + (dir_ / "lpt1.fifo").string() + "\n"))
             throw std::runtime_error("printerPorts.ini");
-        install_.writeSettings({{(singles_ / "*.txt").string(), batchFile_.string(), (locked_ / "doc.txt").string()},
-                                {"LPT1", (dir_ / "out" / "batches.prn").string(), (dir_ / "out" / "locked.prn").string()},
-                                "12"});
+        install_.writeSettings(
+            {{(singles_ / "*.txt").string(), batchFile_.string(), (locked_ / "doc.txt").string()},
+             {"LPT1", (dir_ / "out" / "batches.prn").string(), (dir_ / "out" / "locked.prn").string()},
+             "12"});
         install_.writePortMap("com1 = emulated\n");
         root_ = ::geteuid() == 0;
         if (root_) {
@@ -229,7 +232,8 @@ private:
     void faults(double at, long cycleNumber) {
         const long cycle = cycleNumber + 1;
         auto window = [&](double from, double to) { return at >= from && at < to; };
-        const double minute = std::min(0.1, 60.0 / std::chrono::duration<double>(std::min<Clock::duration>(10min, total_)).count());
+        const double minute = std::min(
+            0.1, 60.0 / std::chrono::duration<double>(std::min<Clock::duration>(10min, total_)).count());
 
         // An undeletable source: a document, then its folder made immutable.
         if (root_ && window(0.05, 0.15) && lockedCycle_ != cycle) {
@@ -344,14 +348,13 @@ private:
         if (!driver_->start()) throw std::runtime_error("cannot start QuonDriver");
     }
 
-    void sampleMemory() {
-        f_.peakKiB = std::max(f_.peakKiB, statusKb("VmHWM", driver_->pid()));
-    }
+    void sampleMemory() { f_.peakKiB = std::max(f_.peakKiB, statusKb("VmHWM", driver_->pid())); }
 
     bool drained() const {
         std::error_code ec;
         if (!filesIn(singles_).empty() || fs::exists(batchFile_, ec)) return false;
-        for (const auto& folder : {install_.drive() / "BBox" / "Staging", install_.spool(), install_.drive() / "BBox" / "Jobs"})
+        for (const auto& folder :
+             {install_.drive() / "BBox" / "Staging", install_.spool(), install_.drive() / "BBox" / "Jobs"})
             if (!filesUnder(folder).empty()) return false;
         return true;
     }
@@ -372,9 +375,11 @@ private:
         for (const auto& f : filesIn(install_.signatureFiles()))
             if (f.filename().string().ends_with("_a.txt")) count(f, &Whereabouts::signedFiles);
         for (const auto& f : filesIn(install_.history()))
-            if (!f.filename().string().starts_with("B") || !fs::exists(f.parent_path() / f.filename().string().substr(1), ec))
+            if (!f.filename().string().starts_with("B") ||
+                !fs::exists(f.parent_path() / f.filename().string().substr(1), ec))
                 count(f, &Whereabouts::history);
-        for (const auto& folder : {singles_, batches_}) for (const auto& f : filesIn(folder)) count(f, &Whereabouts::waiting);
+        for (const auto& folder : {singles_, batches_})
+            for (const auto& f : filesIn(folder)) count(f, &Whereabouts::waiting);
         for (const auto& f : filesUnder(install_.drive() / "BBox")) {
             const std::string area = f.parent_path().filename().string();
             if (area == "Jobs") continue;
@@ -391,7 +396,8 @@ private:
         if (!drained) fail("documents still waiting after 15 minutes");
         const auto found = survey();
         int signedOnce = 0, signatures = 0;
-        for (const auto& f : filesIn(install_.signatureFiles())) signatures += f.filename().string().ends_with("_a.txt");
+        for (const auto& f : filesIn(install_.signatureFiles()))
+            signatures += f.filename().string().ends_with("_a.txt");
         for (int n = 1; n <= documents_; ++n) {
             char tok[32];
             std::snprintf(tok, sizeof tok, "DOC-%05d", n);
@@ -408,18 +414,21 @@ private:
             if (w.signedFiles != 0 || w.setAside != 1)
                 fail(tok + ": signed " + std::to_string(w.signedFiles) + ", set aside " + std::to_string(w.setAside));
         }
-        if (signatures != documents_) fail("the device signed " + std::to_string(signatures) + " documents for " +
-                                           std::to_string(documents_) + " handed over");
+        if (signatures != documents_)
+            fail("the device signed " + std::to_string(signatures) + " documents for " + std::to_string(documents_) +
+                 " handed over");
         if (f_.endedByItself) fail("the driver ended by itself " + std::to_string(f_.endedByItself) + " times");
 
         say("documents handed over   %d (of them %zu in an undeletable folder)", documents_, lockedTokens_.size());
         say("signed once, with history %d", signedOnce);
         say("device signatures       %d", signatures);
-        say("too large, set aside    %zu of %d", hugeTokens_.size() - static_cast<std::size_t>(std::count_if(
-                                                      hugeTokens_.begin(), hugeTokens_.end(), [&](const std::string& t) {
-                                                          auto it = found.find(t);
-                                                          return it == found.end() || it->second.setAside != 1;
-                                                      })),
+        say("too large, set aside    %zu of %d",
+            hugeTokens_.size() - static_cast<std::size_t>(std::count_if(hugeTokens_.begin(), hugeTokens_.end(),
+                                                                        [&](const std::string& t) {
+                                                                            auto it = found.find(t);
+                                                                            return it == found.end() ||
+                                                                                   it->second.setAside != 1;
+                                                                        })),
             f_.huge);
         say("driver kills            %d, ended by itself %d", f_.kills, f_.endedByItself);
         say("faults                  undeletable folder %d, full disk %d, blocked port %d, separator floods %d",

@@ -1,8 +1,9 @@
 // The signature-file reader on the offscreen platform: the four boxes, "<"
 // and ">", its reprint and re-issue entries and the text printing.
+#include "driver/operations/reprint/frm_edit.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/operations/reprint/frm_edit.h"
 #include "driver/operations/reprint/reprint_fixture.h"
 #include "driver/operations/reprint/signature_file_set.h"
 #include "support/fake_printers.h"

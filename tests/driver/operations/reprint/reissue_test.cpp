@@ -20,9 +20,7 @@ protected:
         return {drv, prompter, [this] { return box.get(); }, [this] { return running; }, work.path()};
     }
     // The "_b.txt" file the reader shows for this signature.
-    fs::path shownSignature(const std::string& signature) {
-        return work.write("shown_b.txt", signature + "\r\n");
-    }
+    fs::path shownSignature(const std::string& signature) { return work.write("shown_b.txt", signature + "\r\n"); }
     fs::path reissue(const std::string& signature) {
         return reissueCopy(reissueDeps(), work / "shown_a.txt", shownSignature(signature));
     }
@@ -77,8 +75,10 @@ TEST_F(Reissue, RefusalsAndFailuresAreTold) {
     drv.InactiveBox_ = "QQQ00000001";
     EXPECT_TRUE(reissue(s).empty());
     ASSERT_EQ(boxTexts().size(), before + 2);
-    EXPECT_EQ(boxTexts()[before], "Ο Σειριακός Αριθμός ΕΑΦΔΣΣ που δώσατε δεν αντιστοιχεί στον σειριακό αριθμό ΕΑΦΔΣΣ "
-                                  "που εξέδωσε το παραστατικό !\rQQQ00000001 <> " + serial);
+    EXPECT_EQ(boxTexts()[before],
+              "Ο Σειριακός Αριθμός ΕΑΦΔΣΣ που δώσατε δεν αντιστοιχεί στον σειριακό αριθμό ΕΑΦΔΣΣ "
+              "που εξέδωσε το παραστατικό !\rQQQ00000001 <> " +
+                  serial);
     EXPECT_EQ(boxTexts()[before + 1], "Προσοχή !\rΠρόβλημα στην Έκδοση αντιγράφου παραστατικού !");
     drv.InactiveBox_.clear();
 

@@ -42,7 +42,7 @@ protected:
     }
     // A history copy "serial + counter + suffix" and its "B" file; the signature.
     std::string keep(const std::string& counter, const std::string& suffix, const std::string& document,
-                     const std::string& qr = "QR" , const std::string& serialNumber = "") {
+                     const std::string& qr = "QR", const std::string& serialNumber = "") {
         const std::string who = serialNumber.empty() ? serial : serialNumber;
         const std::string name = who + counter + suffix;
         const std::string signature = signatureLine(counter, who);
@@ -51,8 +51,12 @@ protected:
         return signature;
     }
     ReprintDeps deps() {
-        return {drv, flags, prompter, [this] { return box.get(); }, raw, printOut, runner, app.path(), work.path(),
-                [this](const std::string& s) { stages.push_back(s); }, {}};
+        return {drv,         flags,
+                prompter,    [this] { return box.get(); },
+                raw,         printOut,
+                runner,      app.path(),
+                work.path(), [this](const std::string& s) { stages.push_back(s); },
+                {}};
     }
     ReprintOutcome reprint(std::string reference) {
         lastReference = reference;

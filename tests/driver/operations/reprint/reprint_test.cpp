@@ -22,13 +22,17 @@ TEST(HistoryLookup, TheSuffixTellsHowADocumentWasSigned) {
     };
     const Case cases[] = {
         {"ABC1234567800000012", true, std::nullopt},  // a command line's: no suffix
-        {"ABC123456780000001200", true, 0},          // a spool job: printer index in hexadecimal
+        {"ABC123456780000001200", true, 0},           // a spool job: printer index in hexadecimal
         {"ABC12345678000000120B", true, 11},
-        {"ABC123456780000001210", true, 16},          // two characters are always hexadecimal
+        {"ABC123456780000001210", true, 16},  // two characters are always hexadecimal
         {"ABC123456780000001203", true, 3},
         {"ABC123456780000001207", true, 7},
-        {"ABC1234567800000012" "3", true, 3},         // an FTP document: decimal
-        {"ABC1234567800000012" "123", true, 123},
+        {"ABC1234567800000012"
+         "3",
+         true, 3},  // an FTP document: decimal
+        {"ABC1234567800000012"
+         "123",
+         true, 123},
         {"ABC12345678000000120G", false, std::nullopt},
         {"ABC1234567800000012.bak", false, std::nullopt},
         {"ABC12345678000000X2", false, std::nullopt},
@@ -105,7 +109,8 @@ TEST_F(ReprintTest, Lpt0AndAMissingDocumentFailInDosGreekWhenAsked) {
     drv.OutPrnNet_ = "lpt0";
     keep("00000001", "00", "DOC\r\n");
     EXPECT_EQ(reprint("last no question"), ReprintOutcome::Failed);
-    const std::string failed = printNumber(-18) + "\r\n" + winToDosGreek(utf8ToWin1253("Η Επανεκτύπωση απέτυχε !")) + "\r\n";
+    const std::string failed = printNumber(-18) + "\r\n" + winToDosGreek(utf8ToWin1253("Η Επανεκτύπωση απέτυχε !")) +
+                               "\r\n";
     EXPECT_EQ(result(), failed);
 
     drv.OutPrnNet_ = path("out.prn");
@@ -173,7 +178,7 @@ TEST_F(ReprintTest, APrinterGetsTheUpperCasedEntryItsFontAndTheQrPicture) {
     EXPECT_EQ(printOut.calls.front().entry, "WINR,pos");
     EXPECT_EQ(printOut.font, "Courier New Greek 10");
     EXPECT_EQ(printOut.calls.back().picture, fs::path("empty.bmp"));  // the stored QR data is empty
-    EXPECT_EQ(printOut.printed(), "ON PAPER\r\n" + s);  // a printer gets no QR text lines
+    EXPECT_EQ(printOut.printed(), "ON PAPER\r\n" + s);                // a printer gets no QR text lines
 }
 
 }  // namespace

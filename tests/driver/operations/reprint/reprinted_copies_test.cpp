@@ -16,8 +16,17 @@ TEST_F(EngineTest, CopiesByReprintPrintTheSignedDocumentAgainWithoutSigning) {
     drv.UsePr_ = true;
     drv.StatBox = "On-Line";
     work.write("Documents.Dat", testing::docTypeRecord("TIMOLOGIO", '2', '1', {}, "INVOICE", "ORIGINAL"));
-    ReprintService reprints({drv, flags, prompter, [this] { return box.get(); }, runner, *printOutput, printers,
-                             programDir.path(), work.path(), {}, [] { return true; }});
+    ReprintService reprints({drv,
+                             flags,
+                             prompter,
+                             [this] { return box.get(); },
+                             runner,
+                             *printOutput,
+                             printers,
+                             programDir.path(),
+                             work.path(),
+                             {},
+                             [] { return true; }});
     int asked = 0;
     engine->reprintLast = [&] {
         ++asked;
