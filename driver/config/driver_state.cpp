@@ -4,7 +4,10 @@
 
 namespace quon {
 
-void DriverState::setPort(const std::string& value) { port_ = value.size() <= 3 ? "com" + value : value; }
+void DriverState::setPort(const std::string& value) {
+    PortAsTyped = value;  // kept with the port it gives, so the two never disagree
+    port_ = value.size() <= 3 ? "com" + value : value;
+}
 
 bool DriverState::onLine() const { return StatBox == "On-Line"; }
 
@@ -20,9 +23,8 @@ Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, Pa
 
     // Every "com" line sets the port, an empty one too ("com"); without one
     // the port stays as it was.
-    if (p.PortAsTyped != noComLine) s.setPort(p.PortAsTyped);
-    else
-        p.PortAsTyped = s.PortAsTyped;
+    const bool comLine = p.PortAsTyped != noComLine;
+    if (!comLine) p.PortAsTyped = s.PortAsTyped;
     // The earlier readings of the start-up leave these keys to the later ones.
     if (scope == ParamScope::FirstRead) p.Autostart_ = s.Autostart_;
     if (scope != ParamScope::Activation) {
@@ -30,6 +32,7 @@ Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, Pa
         p.SignLinesMode = s.SignLinesMode;
     }
     static_cast<DriverParams&>(s) = p;
+    if (comLine) s.setPort(p.PortAsTyped);
     return status;
 }
 

@@ -16,6 +16,7 @@ namespace quon {
 struct DriverState : DriverParams {
     // The device port. A value of three characters or fewer is a bare port
     // number and gets "com" in front ("1" -> "com1"); a longer one stays.
+    // PortAsTyped keeps the value as given.
     void setPort(const std::string& value);
     const std::string& Port() const { return port_; }
 

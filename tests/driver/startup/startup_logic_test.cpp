@@ -44,6 +44,7 @@ TEST(DriverState, PortRule) {
         DriverState s;
         s.setPort(c.value);
         EXPECT_EQ(s.Port(), c.port) << c.value;
+        EXPECT_EQ(s.PortAsTyped, c.value) << "the typed value stays beside the port it gives";
     }
 }
 
