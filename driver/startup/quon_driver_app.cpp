@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
+#include "common/net/ftp_client.h"
 #include "common/qt/qt_prompter.h"
 #include "common/settings/cls_prop.h"
 #include "driver/command/command_mode.h"
 #include "driver/command/frm_command.h"
 #include "driver/config/startup_texts.h"
+#include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/backup.h"
@@ -41,9 +43,13 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
 
     printOutput_ = std::make_unique<PrintOutput>(env_.printers, env_.graphicPrinter, env_.prompter, env_.appFolder);
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
-    engine_ = std::make_unique<SigningEngine>(EngineDeps{drv, flags_, *statusWindow_, env_.prompter, env_.box,
-                                                         env_.clock, env_.runner, *printOutput_, env_.printers,
-                                                         env_.drive, env_.currentFolder, env_.appFolder, settings_});
+    const EngineDeps engineDeps{
+        drv,           flags_,        *statusWindow_, env_.prompter,      env_.box,       env_.clock, env_.runner,
+        *printOutput_, env_.printers, env_.drive,     env_.currentFolder, env_.appFolder, settings_};
+    engine_ = std::make_unique<SigningEngine>(engineDeps);
+    if (!env_.ftp) ownFtp_ = makeCurlFtpClient(ftpOptionsFromEnvironment());
+    ftpSpooler_ = std::make_unique<FtpSpooler>(*engine_, engineDeps, env_.ftp ? *env_.ftp : *ownFtp_);
+    engine_->setRemotePickup(ftpSpooler_.get());
     statusWindow_->attach(*engine_);
     statusWindow_->endProgram = [] {
         logProgramEnd("the signing window closed as the program leaves");

@@ -27,6 +27,8 @@ class IPrinterSystem;
 class IGraphicPrinter;
 class ReprintService;
 class FrmCommand;
+class FtpSpooler;
+class IFtpClient;
 struct clsProp;
 
 struct AppEnvironment {
@@ -41,6 +43,8 @@ struct AppEnvironment {
     IPrinterSystem& printers;
     IGraphicPrinter& graphicPrinter;
     const IClock& clock;
+    // The FTP client of the FTP sources; nothing: the program's own (libcurl).
+    IFtpClient* ftp = nullptr;
 };
 
 class QuonDriverApp {
@@ -77,6 +81,8 @@ private:
     std::unique_ptr<PrintOutput> printOutput_;
     std::unique_ptr<FrmPrint> statusWindow_;
     std::unique_ptr<SigningEngine> engine_;
+    std::unique_ptr<IFtpClient> ownFtp_;  // when the environment brings none
+    std::unique_ptr<FtpSpooler> ftpSpooler_;
     std::unique_ptr<SigningControl> signing_;
     std::unique_ptr<MainWindowController> controller_;
     std::unique_ptr<ReprintService> reprint_;

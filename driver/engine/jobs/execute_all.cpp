@@ -484,6 +484,9 @@ void SigningEngine::pickupTick() {
     busy_ = true;
     guarded("pick-up", [&] { Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize, &pickup_, tell}); });
     busy_ = false;
+    // Not busy: a fetched document may be signed at once (ExecuteAllCmd). The
+    // poll stops both timers while it works.
+    if (remote_) guarded("FTP", [this] { remote_->poll(); });
 }
 
 void SigningEngine::jobTick() {

@@ -93,8 +93,10 @@ namespace {
 // entry in Pri_ and deleted. A refused document stays where it is.
 class CommandJob final : public SigningJob {
 public:
-    CommandJob(SigningEngine& engine, EngineDeps& deps, std::string cmdPrnDev)
-        : SigningJob(engine, deps, deps.drv.FileIn), cmdPrnDev_(std::move(cmdPrnDev)) {}
+    CommandJob(SigningEngine& engine, EngineDeps& deps, std::string cmdPrnDev, std::string signingId)
+        : SigningJob(engine, deps, deps.drv.FileIn),
+          cmdPrnDev_(std::move(cmdPrnDev)),
+          signingId_(std::move(signingId)) {}
 
     void run() {
         showWaiting(d_.view);
@@ -115,6 +117,7 @@ private:
     void keepAndPrint();
 
     std::string cmdPrnDev_;
+    std::string signingId_;
     bool tooLarge_ = false;
     std::string deviceReply_;  // before any conversion for a DOS printer
 };
@@ -130,6 +133,7 @@ void CommandJob::sign() {
         err_ = kDocumentTooLarge;
         reply_ = utf8ToWin1253(documentTooLargeText(file_.string(), size) + ". Το αρχείο παραμένει στη θέση του.");
     } else if (IBox* box = componentForSigning()) {
+        if (!signingId_.empty()) box->nextSigningId(signingId_);
         box->Sign_(drv.Port(), file_.string(), err_, reply_, drv.SupressError_, qr_, drv.Dos_);
     }
     deviceReply_ = reply_;
@@ -180,7 +184,7 @@ void CommandJob::keepAndPrint() {
 
 }  // namespace
 
-void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
+void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::string& signingId) {
     // A repaint lets window events run, and the status window's activation
     // starts this job: never a second one inside the first.
     if (busy_) return;
@@ -190,7 +194,7 @@ void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_) {
         ~BusyUntilReturn() { busy = false; }
     } busyUntilReturn{busy_};
     setTimers(false, false);  // the caller enables them again when it needs them
-    CommandJob(*this, d_, CmdPrnDev_).run();
+    CommandJob(*this, d_, CmdPrnDev_, signingId).run();
 }
 
 }  // namespace quon

@@ -30,6 +30,14 @@ namespace quon {
 class PrintOutput;
 class IPrinterSystem;
 
+// Documents fetched from elsewhere (the FTP sources), polled after every
+// local pick-up pass. It may sign at once through ExecuteAllCmd.
+class IRemotePickup {
+public:
+    virtual ~IRemotePickup() = default;
+    virtual void poll() = 0;
+};
+
 struct EngineDeps {
     DriverState& drv;           // the main window's values, read at every job
     const StartupFlags& flags;  // the stored command line
@@ -69,7 +77,12 @@ public:
     void ExecuteAllBoxOff();
     // The document named in drv.FileIn, signed at once without the spool
     // folder (a command line, an FTP answer); see execute_all_cmd.cpp.
-    void ExecuteAllCmd(const std::string& CmdPrnDev_ = {});
+    // `signingId`, when given, is the device's ID for the signing: the same
+    // document tried again after the program was stopped gives the same one.
+    void ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {});
+
+    // Polled at every pick-up tick, after the local pick-up; not owned.
+    void setRemotePickup(IRemotePickup* remote) { remote_ = remote; }
 
     // Signing stopped: another engine may take the drive.
     void releaseDrive() { driveLock_.release(); }
@@ -105,6 +118,7 @@ private:
     JobJournal journal_;
     DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
     PickupMemory pickup_;
+    IRemotePickup* remote_ = nullptr;
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;

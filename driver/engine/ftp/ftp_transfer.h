@@ -1,0 +1,41 @@
+#pragma once
+// The two FTP exchanges of a poll, with their stages shown in the status
+// label: fetching a source's file, and sending its answer back. Each opens
+// its own connection and closes it before returning. Why a step failed goes
+// to the log, never with the password.
+
+#include <filesystem>
+#include <string>
+
+#include "common/net/ftp_client.h"
+#include "driver/engine/ftp/ftp_source.h"
+#include "driver/engine/jobs/status_view.h"
+
+namespace quon {
+
+struct FtpTransferDeps {
+    IFtpClient& client;
+    IStatusView& view;
+};
+
+enum class FtpFetch {
+    Fetched,       // the remote file is at the path given, byte for byte
+    NotFound,      // absent, or of size 0
+    Failed,        // found, but the transfer failed
+    NoConnection,  // the library could not be set up, or the login failed
+};
+
+// Up to three openings of the library, one login (passive mode), the lookup
+// and the byte-exact fetch to `saveTo`, replacing it. The remote file stays:
+// the caller deletes it once the document is safely in hand.
+FtpFetch FtpGetFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& saveTo);
+
+// Deletes the remote file of `source`; false when that failed.
+bool FtpDeleteFileQuon(const FtpTransferDeps& deps, const FtpSource& source);
+
+// One login in active mode, then `answerFile` sent under its own file name
+// and `resultFile` as "Result". True when the first was sent.
+bool FtpPutFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& answerFile,
+                    const std::filesystem::path& resultFile);
+
+}  // namespace quon
