@@ -27,9 +27,8 @@ protected:
         drv.FileIn = "FTP:127.0.0.1:1|pos|secret|in|doc.txt|" + (work / "doc.txt").string();
         drv.FtpInterval_ = 5;
     }
-    void at(int hour, int minute, int second) { clock.set({2026, 12, 13, hour, minute, second, 0}); }
-    int pollAt(int hour, int minute, int second) {
-        at(hour, minute, second);
+    int pollAt(int hour, int minute, int second, int day = 13) {
+        clock.set({2026, 12, day, hour, minute, second, 0});
         const int before = server.logins;
         spooler.poll();
         return server.logins - before;
@@ -47,8 +46,8 @@ TEST_F(FtpPollTest, EveryIntervalFromTheEndOfThePreviousPollAcrossMidnight) {
     EXPECT_EQ(pollAt(23, 59, 50), 1);  // the first poll comes at once
     EXPECT_EQ(pollAt(23, 59, 54), 0);
     EXPECT_EQ(pollAt(23, 59, 57), 1);
-    EXPECT_EQ(pollAt(0, 0, 1), 0);  // the next day, four seconds later
-    EXPECT_EQ(pollAt(0, 0, 2), 1);
+    EXPECT_EQ(pollAt(0, 0, 1, 14), 0);  // the next day, four seconds later
+    EXPECT_EQ(pollAt(0, 0, 2, 14), 1);
 }
 
 TEST_F(FtpPollTest, ClockSetBackDoesNotStopThePolls) {
