@@ -30,6 +30,8 @@ DriverParams DriverParams::windowDefaults() {
 
 bool hasFtpSource(const std::string& fin) { return lowerAscii(fin).find("ftp:") != std::string::npos; }
 
+bool isFtpSource(std::string_view item) { return upperAscii(item.substr(0, 4)) == "FTP:"; }
+
 Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
     auto lines = readLines(path);
     if (!lines) return Status::failure(lines.error());

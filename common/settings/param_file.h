@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 
@@ -48,6 +49,8 @@ struct DriverParams {
 
 // True when a source list holds an FTP source ("FTP:" in any letter case).
 bool hasFtpSource(const std::string& fin);
+// True for a source item that is an FTP source: it begins with "FTP:" in any letter case.
+bool isFtpSource(std::string_view item);
 
 // Reads Param.ini into `params`, key by key. A flag or number that is not a
 // number stops the read at that line: the keys before it are kept and the

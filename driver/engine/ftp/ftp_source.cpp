@@ -12,8 +12,6 @@ constexpr std::size_t kMaxServerLength = 255;
 constexpr std::size_t kMaxFileNameLength = 99;
 }  // namespace
 
-bool isFtpSource(std::string_view item) { return upperAscii(item.substr(0, kPrefix.size())) == kPrefix; }
-
 std::optional<FtpSource> parseFtpSource(std::string_view item) {
     if (!isFtpSource(item)) return std::nullopt;
     const std::vector<std::string> fields = splitList(std::string(item.substr(kPrefix.size())), '|');

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/net/ftp_client.h"
+#include "common/settings/param_file.h"
 
 namespace quon {
 
@@ -17,9 +18,6 @@ struct FtpSource {
     std::string file;       // remote file name
     std::string localPath;  // where the fetched file is saved
 };
-
-// True for an item that begins with "FTP:" in any letter case.
-bool isFtpSource(std::string_view item);
 
 // The six fields, or nothing when the item is not an FTP source or has fewer
 // than six fields or a server name longer than 255 characters. Fields after

@@ -5,6 +5,7 @@
 
 #include "common/number_text.h"
 #include "common/private_files.h"
+#include "common/settings/param_file.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
@@ -27,8 +28,6 @@ constexpr const char* kNotTaken = " δεν στάλθηκε για σήμανσ�
 constexpr const char* kNotRecorded = ") ούτε να σημειωθεί ως σταλμένο.";
 
 fs::path stagingFolder(const fs::path& drive) { return bboxFolder(drive) / "Staging"; }
-
-bool startsWithFtp(const std::string& item) { return upperAscii(item.substr(0, 4)) == "FTP:"; }
 
 bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -82,7 +81,7 @@ public:
         }
         for (std::size_t i = 0; i < sources.size(); ++i) {
             const std::string& item = sources[i];
-            if (startsWithFtp(item)) continue;
+            if (isFtpSource(item)) continue;
             if (watch_) watch_->watchFolderOf(item);
             if (auto path = readyIn(item)) return {*path, static_cast<int>(i)};
         }
