@@ -80,21 +80,44 @@ size_t writeToSink(char* data, size_t size, size_t count, void* target) {
     return total;
 }
 
-struct Progress {
-    const std::function<void(std::uint64_t, std::uint64_t)>* report = nullptr;
-    curl_off_t lastDone = -1;
+using Clock = std::chrono::steady_clock;
+using ProgressReport = std::function<void(std::uint64_t, std::uint64_t)>;
+
+// One request's view of its bytes: ends a transfer that stops moving, and
+// tells the caller how a fetch goes. libcurl's own speed check averages over
+// several seconds and would let a stalled transfer run that much longer.
+struct TransferWatch {
+    std::chrono::milliseconds stallTimeout{};
+    Clock::time_point lastMove = Clock::now();
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    bool stalled = false;
+    const ProgressReport* report = nullptr;
 };
 
-int reportProgress(void* target, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
-    auto* progress = static_cast<Progress*>(target);
-    if (done == progress->lastDone) return 0;
-    progress->lastDone = done;
-    try {
-        (*progress->report)(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)));
-    } catch (...) {
-        return 1;  // never through libcurl's C frames: the transfer ends instead
+int watchTransfer(void* target, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
+    auto* watch = static_cast<TransferWatch*>(target);
+    const auto now = Clock::now();
+    if (downNow != watch->lastDown || upNow != watch->lastUp) {
+        const bool downMoved = downNow != watch->lastDown;
+        watch->lastMove = now;
+        watch->lastDown = downNow;
+        watch->lastUp = upNow;
+        if (downMoved && watch->report && *watch->report) {
+            try {
+                (*watch->report)(static_cast<std::uint64_t>(downNow),
+                                 static_cast<std::uint64_t>(std::max<curl_off_t>(downTotal, 0)));
+            } catch (...) {
+                return 1;  // never through libcurl's C frames: the transfer ends instead
+            }
+        }
+        return 0;
     }
-    return 0;
+    // Before the first byte, connecting and each answer have their own limits.
+    if (downNow == 0 && upNow == 0) return 0;
+    if (now - watch->lastMove < watch->stallTimeout) return 0;
+    watch->stalled = true;
+    return 1;
 }
 
 // A name of its own beside `target`, created 0600 and open for writing.
@@ -173,8 +196,7 @@ public:
         return lookup;
     }
 
-    Status fetch(const std::string& name, const fs::path& localPath,
-                 const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
+    Status fetch(const std::string& name, const fs::path& localPath, const ProgressReport& progress) override {
         auto file = ftp::resolveFile(folder_, name);
         if (!file) return Status::failure(file.error());
         auto temporary = createTemporaryBeside(localPath);
@@ -254,6 +276,10 @@ private:
         curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(options_.stallTimeout.count()));
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, wholeSeconds(options_.stallTimeout));
+        watch_ = TransferWatch{options_.stallTimeout};
+        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch_);
 
         // TLS when the server has it (or always, when required), checked
         // every time: a certificate that fails the check ends the call.
@@ -277,20 +303,14 @@ private:
         return CURLE_OK;
     }
 
-    Status receive(const ftp::RemoteFile& file, const fs::path& localPath, Sink& sink,
-                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    Status receive(const ftp::RemoteFile& file, const fs::path& localPath, Sink& sink, const ProgressReport& progress) {
         prepare(ftp::fileUrl(server_, file));
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeToSink);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
-        Progress reporter{&progress};
-        if (progress) {
-            curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, reportProgress);
-            curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &reporter);
-        }
+        watch_.report = &progress;
         const std::string what = "fetching " + shown(file);
         const CURLcode rc = curl_easy_perform(curl_);
-        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+        watch_.report = nullptr;
         if (rc != CURLE_OK) {
             if (sink.error != 0) return Status::failure(what + ": " + errnoText(localPath, sink.error));
             return Status::failure(describe(what, rc));
@@ -310,7 +330,9 @@ private:
     }
 
     std::string describe(const std::string& what, CURLcode rc) const {
-        const char* reason = errorText_[0] ? errorText_ : curl_easy_strerror(rc);
+        const std::string reason =
+            watch_.stalled ? "no data moved for " + std::to_string(options_.stallTimeout.count()) + " ms"
+                           : std::string(errorText_[0] ? errorText_ : curl_easy_strerror(rc));
         return withoutSecret(server_ + ": " + what + ": " + reason, account_.password);
     }
 
@@ -321,6 +343,7 @@ private:
     const FtpOptions options_;
     ftp::RemoteFolder folder_;
     bool usesTls_ = false;
+    TransferWatch watch_;
     char errorText_[CURL_ERROR_SIZE] = {};
 };
 

@@ -1,0 +1,47 @@
+#include "support/ftp_server.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace quon::testing {
+
+FtpServer::FtpServer(std::filesystem::path root, FtpServerOptions options)
+    : root_(std::move(root)), options_(std::move(options)) {
+    start();
+}
+
+FtpServer::~FtpServer() = default;
+
+std::string FtpServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+FtpAccount FtpServer::account() const { return FtpAccount{address(), options_.user, options_.password}; }
+
+std::filesystem::path FtpServer::certificate() const {
+    if (options_.tls == FtpServerOptions::Tls::None) return {};
+    return certificateFolder_ / "cert.pem";
+}
+
+void FtpServer::stop() { process_.reset(); }
+
+void FtpServer::start() {
+    if (process_) return;
+    std::vector<std::string> argv{QUON_FTP_PYTHON, QUON_FTP_SERVER_SCRIPT, "--root", root_.string(),
+                                  "--user", options_.user, "--password", options_.password,
+                                  "--port", std::to_string(port_)};
+    if (options_.tls != FtpServerOptions::Tls::None) {
+        argv.insert(argv.end(), {"--tls", options_.tls == FtpServerOptions::Tls::Required ? "required" : "optional",
+                                 "--cert-folder", certificateFolder_.path().string()});
+    }
+    if (options_.stallAfterBytes > 0) argv.insert(argv.end(), {"--stall-after", std::to_string(options_.stallAfterBytes)});
+    if (options_.refuseDelete) argv.push_back("--refuse-delete");
+
+    auto process = std::make_unique<ChildProcess>(argv);
+    const auto line = process->readLine(std::chrono::seconds(20));
+    if (!line || line->rfind("port ", 0) != 0) throw std::runtime_error("the FTP server did not start (" QUON_FTP_SERVER_SCRIPT ")");
+    port_ = std::stoi(line->substr(5));
+    process_ = std::move(process);
+}
+
+}  // namespace quon::testing
