@@ -1,5 +1,6 @@
 #include "support/ftp_server.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -20,7 +21,14 @@ FtpAccount FtpServer::account() const { return FtpAccount{address(), options_.us
 
 std::filesystem::path FtpServer::certificate() const {
     if (options_.tls == FtpServerOptions::Tls::None) return {};
-    return certificateFolder_ / "cert.pem";
+    return stateFolder_ / "cert.pem";
+}
+
+int FtpServer::logins() const {
+    std::ifstream in(stateFolder_ / "logins");
+    int count = 0;
+    in >> count;
+    return count;
 }
 
 void FtpServer::stop() { process_.reset(); }
@@ -29,10 +37,9 @@ void FtpServer::start() {
     if (process_) return;
     std::vector<std::string> argv{QUON_FTP_PYTHON, QUON_FTP_SERVER_SCRIPT, "--root", root_.string(),
                                   "--user", options_.user, "--password", options_.password,
-                                  "--port", std::to_string(port_)};
+                                  "--port", std::to_string(port_), "--state-folder", stateFolder_.path().string()};
     if (options_.tls != FtpServerOptions::Tls::None) {
-        argv.insert(argv.end(), {"--tls", options_.tls == FtpServerOptions::Tls::Required ? "required" : "optional",
-                                 "--cert-folder", certificateFolder_.path().string()});
+        argv.insert(argv.end(), {"--tls", options_.tls == FtpServerOptions::Tls::Required ? "required" : "optional"});
     }
     if (options_.stallAfterBytes > 0) argv.insert(argv.end(), {"--stall-after", std::to_string(options_.stallAfterBytes)});
     if (options_.refuseDelete) argv.push_back("--refuse-delete");

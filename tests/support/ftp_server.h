@@ -46,6 +46,8 @@ public:
     FtpAccount account() const;
     // The certificate (PEM) to pass as FtpOptions::caFile; empty without TLS.
     std::filesystem::path certificate() const;
+    // Successful logins since this server was first started.
+    int logins() const;
 
     // Down: connections to its port are refused until start().
     void stop();
@@ -56,7 +58,7 @@ public:
 private:
     std::filesystem::path root_;
     FtpServerOptions options_;
-    TempDir certificateFolder_;
+    TempDir stateFolder_;  // the certificate, the login count
     int port_ = 0;
     std::unique_ptr<ChildProcess> process_;
 };

@@ -5,10 +5,12 @@ Serves ROOT to one user with full rights. Passive data ports are on
 127.0.0.1, and active mode connects back to the client's own address only.
 Prints "port N" once listening.
 
+--state-folder: what outlives a restart: the number of logins so far (file
+"logins", updated before a login is answered) and the TLS certificate.
 --tls optional|required: explicit FTPS (AUTH TLS) with a self-signed
-certificate for 127.0.0.1 and localhost, kept in CERT_FOLDER (cert.pem,
-key.pem; made when not there yet, so a restarted server has the same one);
-"required" refuses plain FTP on the control and the data connection.
+certificate for 127.0.0.1 and localhost (cert.pem, key.pem in the state
+folder, made when not there yet); "required" refuses plain FTP on the
+control and the data connection.
 --stall-after N: every download sends N bytes, then nothing more while the
 data connection stays open.
 --refuse-delete: DELE is answered 550.
@@ -79,9 +81,9 @@ def main():
     ap.add_argument("--password", required=True)
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--tls", choices=["optional", "required"])
-    ap.add_argument("--cert-folder")
     ap.add_argument("--stall-after", type=int, default=0)
     ap.add_argument("--refuse-delete", action="store_true")
+    ap.add_argument("--state-folder", required=True)
     args = ap.parse_args()
     logging.basicConfig(level=logging.ERROR)
 
@@ -101,7 +103,20 @@ def main():
     else:
         base = FTPHandler
 
+    logins_path = os.path.join(args.state_folder, "logins")
+    logins = [0]
+    if os.path.exists(logins_path):
+        with open(logins_path) as f:
+            logins[0] = int(f.read())
+
     class Handler(base):
+        def handle_auth_success(self, home, password, msg_login):
+            logins[0] += 1
+            with open(logins_path + ".new", "w") as f:
+                f.write("%d\n" % logins[0])
+            os.replace(logins_path + ".new", logins_path)
+            return base.handle_auth_success(self, home, password, msg_login)
+
         def ftp_DELE(self, path):
             if args.refuse_delete:
                 self.respond("550 Delete refused.")
@@ -111,7 +126,7 @@ def main():
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     if args.tls:
-        Handler.certfile, Handler.keyfile = make_certificate(args.cert_folder)
+        Handler.certfile, Handler.keyfile = make_certificate(args.state_folder)
         Handler.tls_control_required = args.tls == "required"
         Handler.tls_data_required = args.tls == "required"
         Handler.dtp_handler = TlsDataChannel

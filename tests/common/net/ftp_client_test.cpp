@@ -214,6 +214,10 @@ TEST_F(FtpClientTest, ChangesFolderFromTheLoginFolderOrTheRoot) {
     EXPECT_FALSE(session->changeFolder("/nowhere"));
     ASSERT_TRUE(session->fetch("doc.txt", local / "a"));
     EXPECT_EQ(local.read("a"), "deeper");
+    EXPECT_EQ(session->find("missing.txt").kind, FtpLookup::Kind::NotFound);
+    ASSERT_TRUE(session->put(local / "a", "copy.txt"));
+    ASSERT_TRUE(session->remove("copy.txt"));
+    EXPECT_EQ(server.logins(), 1);  // all of it over the one connection
 }
 
 TEST_F(FtpClientTest, RemovesAFileAndReportsARefusedRemoval) {
