@@ -1,16 +1,15 @@
 #include "common/net/ftp_client.h"
 
-#include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/net/ftp_paths.h"
 #include "common/private_files.h"
@@ -27,7 +26,9 @@ CURLcode initialiseLibrary() {
 }
 
 // Whole seconds, rounded up, at least one: the unit of curl's stall options.
-long wholeSeconds(std::chrono::milliseconds time) { return std::max<long>(1, static_cast<long>((time.count() + 999) / 1000)); }
+long wholeSeconds(std::chrono::milliseconds time) {
+    return std::max<long>(1, static_cast<long>((time.count() + 999) / 1000));
+}
 
 // libcurl 7.87 and 7.88 (Debian 12's) set up no TLS on an active-mode data
 // connection, so the server refuses every transfer. Over TLS such a session
@@ -146,7 +147,11 @@ void syncFolderOf(const fs::path& path) {
 class CurlFtpSession : public IFtpSession {
 public:
     CurlFtpSession(CURL* curl, std::string server, FtpAccount account, FtpDataMode mode, FtpOptions options)
-        : curl_(curl), server_(std::move(server)), account_(std::move(account)), mode_(mode), options_(std::move(options)) {}
+        : curl_(curl),
+          server_(std::move(server)),
+          account_(std::move(account)),
+          mode_(mode),
+          options_(std::move(options)) {}
     ~CurlFtpSession() override { curl_easy_cleanup(curl_); }
     CurlFtpSession(const CurlFtpSession&) = delete;
     CurlFtpSession& operator=(const CurlFtpSession&) = delete;
@@ -188,7 +193,8 @@ public:
         if (rc != CURLE_OK) {
             lookup.error = describe("looking up " + shown(*file), rc);
         } else if (size < 0) {
-            lookup.error = withoutSecret(server_ + ": looking up " + shown(*file) + ": the server gives no size", account_.password);
+            lookup.error = withoutSecret(server_ + ": looking up " + shown(*file) + ": the server gives no size",
+                                         account_.password);
         } else {
             lookup.kind = FtpLookup::Kind::Found;
             lookup.size = static_cast<std::uint64_t>(size);
@@ -287,14 +293,16 @@ private:
         curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-        // The file is added to libcurl's trusted certificates folder
-        // (/etc/ssl/certs on Debian), which stays in use.
+        // The file takes the place of libcurl's bundle; its certificates
+        // folder (/etc/ssl/certs on Debian, the same system certificates)
+        // stays in use, so the system's authorities are still trusted.
         if (!options_.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, options_.caFile.c_str());
         // Called for every TLS connection: tells that this server speaks TLS.
         curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
         if (curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, noteTls) != CURLE_OK) usesTls_ = true;
 
-        const bool active = mode_ == FtpDataMode::Active && !(activeModeLosesTls() && (usesTls_ || options_.requireTls));
+        const bool active = mode_ == FtpDataMode::Active &&
+                            !(activeModeLosesTls() && (usesTls_ || options_.requireTls));
         if (active) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
     }
 
@@ -330,9 +338,9 @@ private:
     }
 
     std::string describe(const std::string& what, CURLcode rc) const {
-        const std::string reason =
-            watch_.stalled ? "no data moved for " + std::to_string(options_.stallTimeout.count()) + " ms"
-                           : std::string(errorText_[0] ? errorText_ : curl_easy_strerror(rc));
+        const std::string reason = watch_.stalled
+                                       ? "no data moved for " + std::to_string(options_.stallTimeout.count()) + " ms"
+                                       : std::string(errorText_[0] ? errorText_ : curl_easy_strerror(rc));
         return withoutSecret(server_ + ": " + what + ": " + reason, account_.password);
     }
 

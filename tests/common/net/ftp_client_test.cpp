@@ -106,7 +106,8 @@ TEST_F(FtpClientTest, FindsAndFetchesByteExact) {
         if (c.kind == FtpLookup::Kind::Found) {
             ASSERT_TRUE(fetched) << fetched.error();
             EXPECT_EQ(local.read("saved.txt"), c.bytes);
-            EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write);
         } else {
             EXPECT_FALSE(fetched);
             EXPECT_EQ(fetched.error().find(kPassword), std::string::npos) << fetched.error();
@@ -133,12 +134,12 @@ TEST_F(FtpClientTest, FetchesAFileOfOverFiftyMegabytesByteExact) {
     ASSERT_TRUE(session);
 
     std::uint64_t lastDone = 0, lastTotal = 0;
-    const Status fetched =
-        session->fetch("large.bin", local / "large.bin", [&](std::uint64_t done, std::uint64_t total) {
-            EXPECT_GE(done, lastDone);
-            lastDone = done;
-            lastTotal = total;
-        });
+    const Status fetched = session->fetch("large.bin", local / "large.bin",
+                                          [&](std::uint64_t done, std::uint64_t total) {
+                                              EXPECT_GE(done, lastDone);
+                                              lastDone = done;
+                                              lastTotal = total;
+                                          });
     ASSERT_TRUE(fetched) << fetched.error();
     EXPECT_EQ(fs::file_size(local / "large.bin"), size);
     EXPECT_EQ(fileHash(local / "large.bin"), fileHash(served / "large.bin"));
@@ -312,8 +313,8 @@ TEST_F(FtpClientTest, NamesThatCouldCarryACommandAreRefused) {
     auto session = login(server);
     ASSERT_TRUE(session);
     const fs::path source = local.write("source.txt", "x");
-    for (const std::string& name : std::vector<std::string>{"a.txt\r\nDELE b.txt", "a.txt\nDELE b.txt", "a.txt\rDELE b.txt",
-                                   std::string("a.txt\0DELE b.txt", 16)}) {
+    for (const std::string& name : std::vector<std::string>{
+             "a.txt\r\nDELE b.txt", "a.txt\nDELE b.txt", "a.txt\rDELE b.txt", std::string("a.txt\0DELE b.txt", 16)}) {
         EXPECT_EQ(session->find(name).kind, FtpLookup::Kind::Failed);
         EXPECT_FALSE(session->fetch(name, local / "got.txt"));
         EXPECT_FALSE(session->remove(name));
@@ -332,10 +333,11 @@ TEST_F(FtpClientTest, ServerFieldIsAHostAndPortOnly) {
     served.write("a.txt", "a");
     FtpServer server(served.path(), withPassword());
     const std::string port = std::to_string(server.port());
-    for (const std::string& field : std::vector<std::string>{"127.0.0.1:" + port + "/a.txt", "quon:" + std::string(kPassword) + "@127.0.0.1:" + port,
-          "127.0.0.1:" + port + "?x", "127.0.0.1:" + port + "#x", " 127.0.0.1:" + port, "127.0.0.1 :" + port,
-          "127.0.0.1:" + port + "\r\n", "ftp://127.0.0.1:" + port, "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:",
-          "", std::string(256, 'a'), "[::1", "[]:21", "[::1]x"}) {
+    for (const std::string& field : std::vector<std::string>{
+             "127.0.0.1:" + port + "/a.txt", "quon:" + std::string(kPassword) + "@127.0.0.1:" + port,
+             "127.0.0.1:" + port + "?x", "127.0.0.1:" + port + "#x", " 127.0.0.1:" + port, "127.0.0.1 :" + port,
+             "127.0.0.1:" + port + "\r\n", "ftp://127.0.0.1:" + port, "127.0.0.1:0", "127.0.0.1:65536",
+             "127.0.0.1:", "", std::string(256, 'a'), "[::1", "[]:21", "[::1]x"}) {
         FtpAccount account = server.account();
         account.server = field;
         const std::string error = refusedLogin(account);
