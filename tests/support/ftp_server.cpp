@@ -1,0 +1,57 @@
+#include "support/ftp_server.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace quon::testing {
+
+FtpServer::FtpServer(std::filesystem::path root, FtpServerOptions options)
+    : root_(std::move(root)), options_(std::move(options)) {
+    start();
+}
+
+FtpServer::~FtpServer() = default;
+
+std::string FtpServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+FtpAccount FtpServer::account() const { return FtpAccount{address(), options_.user, options_.password}; }
+
+std::filesystem::path FtpServer::certificate() const {
+    if (options_.tls == FtpServerOptions::Tls::None) return {};
+    return stateFolder_ / "cert.pem";
+}
+
+int FtpServer::logins() const {
+    std::ifstream in(stateFolder_ / "logins");
+    int count = 0;
+    in >> count;
+    return count;
+}
+
+void FtpServer::stop() { process_.reset(); }
+
+void FtpServer::start() {
+    if (process_) return;
+    std::vector<std::string> argv{
+        QUON_FTP_PYTHON, QUON_FTP_SERVER_SCRIPT, "--root",         root_.string(),
+        "--user",        options_.user,          "--password",     options_.password,
+        "--port",        std::to_string(port_),  "--state-folder", stateFolder_.path().string()};
+    if (options_.tls != FtpServerOptions::Tls::None) {
+        argv.insert(argv.end(), {"--tls", options_.tls == FtpServerOptions::Tls::Required ? "required" : "optional"});
+    }
+    if (options_.stallAfterBytes > 0)
+        argv.insert(argv.end(), {"--stall-after", std::to_string(options_.stallAfterBytes)});
+    if (options_.refuseDelete) argv.push_back("--refuse-delete");
+
+    auto process = std::make_unique<ChildProcess>(argv);
+    const auto line = process->readLine(std::chrono::seconds(20));
+    if (!line || line->rfind("port ", 0) != 0)
+        throw std::runtime_error("the FTP server did not start (" QUON_FTP_SERVER_SCRIPT ")");
+    port_ = std::stoi(line->substr(5));
+    process_ = std::move(process);
+}
+
+}  // namespace quon::testing

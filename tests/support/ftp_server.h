@@ -1,0 +1,66 @@
+#pragma once
+// An FTP server on loopback (ftp_server.py over Debian's python3-pyftpdlib)
+// serving a folder of the test's to one user with full rights: passive data
+// ports on 127.0.0.1, active mode back to 127.0.0.1. Stopped when it goes
+// out of scope.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/net/ftp_client.h"
+#include "support/temp_dir.h"
+
+namespace quon::testing {
+
+class ChildProcess;
+
+struct FtpServerOptions {
+    std::string user = "quon";
+    std::string password = "ftp-test-password";
+    // Explicit FTPS with a self-signed certificate for 127.0.0.1 (see
+    // FtpServer::certificate): offered, or required on the control and the
+    // data connections.
+    enum class Tls { None, Optional, Required } tls = Tls::None;
+    // More than 0: every download sends this many bytes, then nothing more
+    // while the data connection stays open.
+    std::uint64_t stallAfterBytes = 0;
+    // DELE is answered 550.
+    bool refuseDelete = false;
+};
+
+class FtpServer {
+public:
+    // Started and listening (throws std::runtime_error when it does not come up).
+    explicit FtpServer(std::filesystem::path root, FtpServerOptions options = {});
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    int port() const { return port_; }
+    // "127.0.0.1:<port>".
+    std::string address() const;
+    // The address, user and password to log in with.
+    FtpAccount account() const;
+    // The certificate (PEM) to pass as FtpOptions::caFile; empty without TLS.
+    std::filesystem::path certificate() const;
+    // Successful logins since this server was first started.
+    int logins() const;
+
+    // Down: connections to its port are refused until start().
+    void stop();
+    // Up again on the same port, with the same certificate.
+    void start();
+    bool running() const { return process_ != nullptr; }
+
+private:
+    std::filesystem::path root_;
+    FtpServerOptions options_;
+    TempDir stateFolder_;  // the certificate, the login count
+    int port_ = 0;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace quon::testing

@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""An FTP server on loopback for the tests (Debian's python3-pyftpdlib).
+
+Serves ROOT to one user with full rights. Passive data ports are on
+127.0.0.1, and active mode connects back to the client's own address only.
+Prints "port N" once listening.
+
+--state-folder: what outlives a restart: the number of logins so far (file
+"logins", updated before a login is answered) and the TLS certificate.
+--tls optional|required: explicit FTPS (AUTH TLS) with a self-signed
+certificate for 127.0.0.1 and localhost (cert.pem, key.pem in the state
+folder, made when not there yet); "required" refuses plain FTP on the
+control and the data connection.
+--stall-after N: every download sends N bytes, then nothing more while the
+data connection stays open.
+--refuse-delete: DELE is answered 550.
+"""
+import argparse
+import logging
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def make_certificate(folder):
+    cert_path = os.path.join(folder, "cert.pem")
+    key_path = os.path.join(folder, "key.pem")
+    if os.path.exists(cert_path) and os.path.exists(key_path):
+        return cert_path, key_path
+    from OpenSSL import crypto
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.set_version(2)
+    cert.set_serial_number(int.from_bytes(os.urandom(8), "big"))
+    cert.get_subject().CN = "127.0.0.1"
+    cert.set_issuer(cert.get_subject())
+    cert.gmtime_adj_notBefore(-3600)
+    cert.gmtime_adj_notAfter(7 * 24 * 3600)
+    cert.set_pubkey(key)
+    cert.add_extensions([
+        crypto.X509Extension(b"basicConstraints", True, b"CA:TRUE"),
+        crypto.X509Extension(b"subjectAltName", False, b"IP:127.0.0.1,DNS:localhost"),
+    ])
+    cert.sign(key, "sha256")
+    with open(cert_path, "wb") as f:
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    with open(os.open(key_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "wb") as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+    return cert_path, key_path
+
+
+def stalling(base, limit):
+    """A data channel that stops sending after `limit` bytes and keeps the
+    connection open."""
+
+    class Stalling(base):
+        def use_sendfile(self):
+            return False
+
+        def send(self, data):
+            return base.send(self, data[:max(0, limit - self.tot_bytes_sent)])
+
+        def initiate_send(self):
+            if self.receive or self.tot_bytes_sent < limit:
+                base.initiate_send(self)
+            else:
+                self.modify_ioloop_events(self.ioloop.READ)
+                self._wanted_io_events = self.ioloop.READ
+
+    return Stalling
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--user", required=True)
+    ap.add_argument("--password", required=True)
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--tls", choices=["optional", "required"])
+    ap.add_argument("--stall-after", type=int, default=0)
+    ap.add_argument("--refuse-delete", action="store_true")
+    ap.add_argument("--state-folder", required=True)
+    args = ap.parse_args()
+    logging.basicConfig(level=logging.ERROR)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+
+    if args.tls:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        base = TLS_FTPHandler
+
+        class TlsDataChannel(TLS_DTPHandler):
+            # A client may start the TLS handshake of a data connection
+            # before its RETR or STOR arrives; pyftpdlib would take that
+            # early read for a hang-up and close the connection.
+            def readable(self):
+                return self._ssl_accepting or TLS_DTPHandler.readable(self)
+    else:
+        base = FTPHandler
+
+    logins_path = os.path.join(args.state_folder, "logins")
+    logins = [0]
+    if os.path.exists(logins_path):
+        with open(logins_path) as f:
+            logins[0] = int(f.read())
+
+    class Handler(base):
+        def handle_auth_success(self, home, password, msg_login):
+            logins[0] += 1
+            with open(logins_path + ".new", "w") as f:
+                f.write("%d\n" % logins[0])
+            os.replace(logins_path + ".new", logins_path)
+            return base.handle_auth_success(self, home, password, msg_login)
+
+        def ftp_DELE(self, path):
+            if args.refuse_delete:
+                self.respond("550 Delete refused.")
+                return None
+            return base.ftp_DELE(self, path)
+
+    Handler.authorizer = authorizer
+    Handler.permit_foreign_addresses = False
+    if args.tls:
+        Handler.certfile, Handler.keyfile = make_certificate(args.state_folder)
+        Handler.tls_control_required = args.tls == "required"
+        Handler.tls_data_required = args.tls == "required"
+        Handler.dtp_handler = TlsDataChannel
+    if args.stall_after > 0:
+        Handler.dtp_handler = stalling(Handler.dtp_handler, args.stall_after)
+
+    server = FTPServer(("127.0.0.1", args.port), Handler)
+    print("port %d" % server.address[1], flush=True)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
