@@ -33,6 +33,14 @@ int FtpServer::logins() const {
 
 void FtpServer::stop() { process_.reset(); }
 
+void FtpServer::restart(FtpServerOptions options) {
+    stop();
+    options.user = options_.user;
+    options.password = options_.password;
+    options_ = std::move(options);
+    start();
+}
+
 void FtpServer::start() {
     if (process_) return;
     std::vector<std::string> argv{

@@ -53,6 +53,9 @@ public:
     void stop();
     // Up again on the same port, with the same certificate.
     void start();
+    // Stopped and started again on the same port with other options (the
+    // same user and password): the same server, behaving otherwise.
+    void restart(FtpServerOptions options);
     bool running() const { return process_ != nullptr; }
 
 private:

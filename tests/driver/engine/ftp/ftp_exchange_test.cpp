@@ -80,7 +80,7 @@ TEST_F(FtpExchangeTest, FetchedDocumentIsSignedAndAnsweredOnItsServer) {
     for (const std::string& stage : view.stages)
         if (next < expected.size() && stage == expected[next]) ++next;
     EXPECT_EQ(next, expected.size()) << "missing: " << (next < expected.size() ? expected[next] : "");
-    for (const ShownBox& box : prompter.shown()) EXPECT_NE(box.text, ftp_text::kSendFailed);
+    for (const ShownBox& shown : prompter.shown()) EXPECT_NE(shown.text, ftp_text::kSendFailed);
 }
 
 TEST_F(FtpExchangeTest, NothingMovesWhenTheFileOrTheServerIsNotThere) {
@@ -181,8 +181,7 @@ TEST_F(FtpExchangeTest, OutOfOrderTheDocumentIsSpooledAndAnswered99) {
 TEST_F(FtpExchangeTest, DocumentFetchedAgainBeforeItsDeletionIsNotSignedTwice) {
     // The server keeps the file, as after a refused deletion or a driver
     // stopped between the signing and the deletion.
-    server = std::make_unique<FtpServer>(served.path(), FtpServerOptions{.refuseDelete = true});
-    useSource(server->account());
+    server->restart({.refuseDelete = true});
     putRemote("invoice.txt", "ONCE ONLY\r\n");
     const long long before = totalCounter();
     poll();
@@ -195,8 +194,7 @@ TEST_F(FtpExchangeTest, DocumentFetchedAgainBeforeItsDeletionIsNotSignedTwice) {
     EXPECT_EQ(totalCounter(), before + 1);
     EXPECT_EQ(ReadWholeFile(remote("invoice.Out")), answer);
 
-    server = std::make_unique<FtpServer>(served.path());  // deletions allowed again
-    useSource(server->account());
+    server->restart({});  // deletions allowed again
     poll();
     EXPECT_EQ(totalCounter(), before + 1);
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));

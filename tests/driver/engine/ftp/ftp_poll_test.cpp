@@ -37,8 +37,8 @@ protected:
     FixedClock clock{{2026, 12, 13, 23, 59, 50, 0}};
     UnreachableServer server;
     FtpSpooler spooler{*engine,
-                       EngineDeps{drv, flags, view, prompter, [this] { return box.get(); }, clock, runner,
-                                  *printOutput, printers, drive.path(), work.path(), programDir.path(), settings},
+                       EngineDeps{drv, flags, view, prompter, [this] { return box.get(); }, clock, runner, *printOutput,
+                                  printers, drive.path(), work.path(), programDir.path(), settings},
                        server};
 };
 

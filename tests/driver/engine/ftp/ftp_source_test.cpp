@@ -1,15 +1,16 @@
 // The FTP source item and the names derived from it.
 
-#include <gtest/gtest.h>
-
 #include "driver/engine/ftp/ftp_source.h"
+
+#include <gtest/gtest.h>
 
 namespace quon {
 namespace {
 
 TEST(FtpSource, SixFieldsAfterThePrefixInAnyLetterCase) {
     for (const char* prefix : {"FTP:", "ftp:", "Ftp:"}) {
-        auto s = parseFtpSource(std::string(prefix) + "pos.example.gr:2121|cashier|s3cret|/in|invoice.txt|/tmp/inv.txt");
+        auto s = parseFtpSource(std::string(prefix) +
+                                "pos.example.gr:2121|cashier|s3cret|/in|invoice.txt|/tmp/inv.txt");
         ASSERT_TRUE(s) << prefix;
         EXPECT_EQ(s->account.server, "pos.example.gr:2121");
         EXPECT_EQ(s->account.user, "cashier");
