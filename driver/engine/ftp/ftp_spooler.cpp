@@ -58,6 +58,23 @@ private:
     std::string kept_;
 };
 
+// Both timers off while a source is handled, and back as they were after it,
+// however the handling ends.
+class TimersOff {
+public:
+    explicit TimersOff(SigningEngine& engine)
+        : engine_(engine), pickup_(engine.pickupEnabled()), jobs_(engine.jobsEnabled()) {
+        engine_.setTimers(false, false);
+    }
+    ~TimersOff() { engine_.setTimers(pickup_, jobs_); }
+    TimersOff(const TimersOff&) = delete;
+    TimersOff& operator=(const TimersOff&) = delete;
+
+private:
+    SigningEngine& engine_;
+    bool pickup_, jobs_;
+};
+
 }  // namespace
 
 FtpSpooler::FtpSpooler(SigningEngine& engine, const EngineDeps& deps, IFtpClient& client)
@@ -74,14 +91,11 @@ void FtpSpooler::poll() {
     if (!due()) return;
     const std::vector<std::string> sources = splitList(d_.drv.FileIn);
     const std::vector<std::string> outputs = splitList(d_.drv.OutPrnNet_);
-    const bool pickup = engine_.pickupEnabled();
-    const bool jobs = engine_.jobsEnabled();
     piecesThisPoll_ = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (!isFtpSource(sources[i])) continue;
-        engine_.setTimers(false, false);
+        TimersOff off(engine_);
         handle(i, sources[i], sources.size(), outputs);
-        engine_.setTimers(pickup, jobs);
     }
     lastPollEnd_ = millisecondsOf(d_.clock.now());
 }

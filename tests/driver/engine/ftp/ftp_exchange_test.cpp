@@ -224,5 +224,47 @@ TEST_F(FtpExchangeTest, AnswerThatCannotBeSentIsSaidAndSentAtTheNextPoll) {
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
 }
 
+TEST_F(FtpExchangeTest, LargeFileIsSpooledByteForByte) {
+    drv.FtpUse_ = false;
+    std::string document;
+    document.reserve(50u * 1024 * 1024 + 4096);
+    for (unsigned i = 0; document.size() < 50u * 1024 * 1024 + 1000; ++i)
+        document += "LINE " + std::to_string(i) + " \xC1\xC2\xC3 " +
+                    std::string(i % 97, static_cast<char>(0x80 + i % 128)) + "\r\n";
+    putRemote("invoice.txt", document);
+    poll();
+    const std::vector<std::string> jobs = spooled();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].substr(19), std::to_string(document.size()));
+    EXPECT_TRUE(ReadWholeFile(spoolFolder(drive.path()) / jobs[0]) == document);
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+}
+
+TEST_F(FtpExchangeTest, StalledTransferEndsAndTheDocumentIsFetchedAtALaterPoll) {
+    FtpOptions quick;
+    quick.stallTimeout = std::chrono::seconds(2);
+    client = makeCurlFtpClient(quick);
+    spooler = std::make_unique<FtpSpooler>(*engine,
+                                           EngineDeps{drv, flags, view, prompter, [this] { return box.get(); }, clock,
+                                                      runner, *printOutput, printers, drive.path(), work.path(),
+                                                      programDir.path(), settings},
+                                           *client);
+    server->restart({.stallAfterBytes = 1000});
+    const std::string document = "STALLED " + std::string(5000, 'x') + "\r\n";
+    putRemote("invoice.txt", document);
+    const long long before = totalCounter();
+    poll();  // returns: the stall ends the transfer
+    EXPECT_EQ(totalCounter(), before);
+    EXPECT_TRUE(fs::exists(remote("invoice.txt")));
+    EXPECT_FALSE(fs::exists(work / "invoice.txt"));
+    EXPECT_EQ(listFiles(work.path(), ".*").size(), 0u) << "a half-fetched file was left behind";
+
+    server->restart({});
+    poll();
+    EXPECT_EQ(totalCounter(), before + 1);
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+    EXPECT_TRUE(ReadWholeFile(remote("invoice.Out")).starts_with(" 0 \r\n"));
+}
+
 }  // namespace
 }  // namespace quon::testing
