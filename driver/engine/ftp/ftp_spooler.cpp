@@ -113,8 +113,8 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
 
     const fs::path local = localPathOf(*source);
     Fetched fetched{fetchedPathFor(local)};
-    const FtpTransferDeps transfer{client_, d_.view};
-    if (FtpGetFileQuon(transfer, *source, fetched.path) != FtpFetch::Fetched) return;
+    if (FtpGetFileQuon(transferFor(*source), *source, fetched.path) != FtpFetch::Fetched) return;
+    lastFailure_.erase(describeFtpSource(*source));
     auto identity = identify(fetched.path);
     if (!identity) {
         logLine("FTP " + describeFtpSource(*source) + ": the fetched file cannot be read: " + fetched.path.string());
@@ -277,7 +277,7 @@ bool FtpSpooler::sendAnswer(const FtpSource& source, const std::string& answer) 
     } else if (Status result = replaceFile(resultFile, answer); !result) {
         logLine("FTP " + describeFtpSource(source) + ": " + result.error());
     } else {
-        sent = FtpPutFileQuon({client_, d_.view}, source, outFile, resultFile);
+        sent = FtpPutFileQuon(transferFor(source), source, outFile, resultFile);
     }
     if (!sent && !d_.drv.SupressError_)
         engine_.msgBoxQuon(ftp_text::kSendFailed, MsgIcon::Error, texts::kDeviceMessageTitle);
@@ -285,9 +285,18 @@ bool FtpSpooler::sendAnswer(const FtpSource& source, const std::string& answer) 
 }
 
 void FtpSpooler::deleteRemote(const FtpSource& source) {
-    if (FtpDeleteFileQuon({client_, d_.view}, source)) records_.forget(source);
+    if (FtpDeleteFileQuon(transferFor(source), source)) records_.forget(source);
     // Otherwise the record stays: the file fetched again is recognised and
     // only its deletion is tried again.
+}
+
+FtpTransferDeps FtpSpooler::transferFor(const FtpSource& source) {
+    // A server that stays down is logged once, not at every poll.
+    return {client_, d_.view, [this, key = describeFtpSource(source)](const std::string& text) {
+                std::string& last = lastFailure_[key];
+                if (text != last) logLine(text);
+                last = text;
+            }};
 }
 
 std::string FtpSpooler::outOfOrderAnswer() const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -59,6 +60,7 @@ private:
     bool sendAnswer(const FtpSource& source, const std::string& answer);
     void deleteRemote(const FtpSource& source);
     std::string outOfOrderAnswer() const;
+    FtpTransferDeps transferFor(const FtpSource& source);
     std::filesystem::path localPathOf(const FtpSource& source) const;
     void tellOnce(const std::string& text);
 
@@ -69,6 +71,7 @@ private:
     std::optional<std::int64_t> lastPollEnd_;  // milliseconds, as millisecondsOf gives them
     int piecesThisPoll_ = 0;                   // spool names of split files are numbered within a poll
     std::set<std::string> told_;
+    std::map<std::string, std::string> lastFailure_;  // per source: the failure last logged
 };
 
 }  // namespace quon

@@ -14,8 +14,11 @@ constexpr int kOpenAttempts = 3;
 // The stage label is repainted at most this often while bytes arrive.
 constexpr auto kProgressRepaint = std::chrono::milliseconds(200);
 
-void logFailure(const FtpSource& source, const std::string& step, const std::string& why) {
-    logLine("FTP " + describeFtpSource(source) + ": " + step + ": " + why);
+void logFailure(const FtpTransferDeps& d, const FtpSource& source, const std::string& step, const std::string& why) {
+    const std::string text = "FTP " + describeFtpSource(source) + ": " + step + ": " + why;
+    if (d.log) d.log(text);
+    else
+        logLine(text);
 }
 
 // Steps 1 and 2 of both exchanges: the library, then one login.
@@ -29,7 +32,7 @@ std::unique_ptr<IFtpSession> openAndConnect(const FtpTransferDeps& d, const FtpS
         d.view.repaint();
     }
     if (!opened) {
-        logFailure(source, "open", "the FTP library could not be set up");
+        logFailure(d, source, "open", "the FTP library could not be set up");
         return nullptr;
     }
     d.view.setStage(ftp_text::kAccess + source.account.server);
@@ -39,13 +42,14 @@ std::unique_ptr<IFtpSession> openAndConnect(const FtpTransferDeps& d, const FtpS
     if (!session) {
         d.view.setStage(ftp_text::kConnectFailed);
         d.view.repaint();
-        logFailure(source, "login", error);
+        logFailure(d, source, "login", error);
         return nullptr;
     }
     d.view.setStage(ftp_text::kConnected);
     d.view.repaint();
     // A folder that cannot be entered shows in the next step.
-    if (Status entered = session->changeFolder(source.folder); !entered) logFailure(source, "folder", entered.error());
+    if (Status entered = session->changeFolder(source.folder); !entered)
+        logFailure(d, source, "folder", entered.error());
     return session;
 }
 
@@ -58,7 +62,7 @@ FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const
     d.view.repaint();
     const FtpLookup found = session->find(source.file);
     if (found.kind == FtpLookup::Kind::Failed) {
-        logFailure(source, "lookup", found.error);
+        logFailure(d, source, "lookup", found.error);
         return FtpFetch::Failed;
     }
     if (found.kind == FtpLookup::Kind::NotFound || found.size == 0) {
@@ -77,7 +81,7 @@ FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const
         d.view.repaint();
     });
     if (!fetched) {
-        logFailure(source, "fetch", fetched.error());
+        logFailure(d, source, "fetch", fetched.error());
         return FtpFetch::Failed;
     }
     return FtpFetch::Fetched;
@@ -89,7 +93,7 @@ bool FtpDeleteFileQuon(const FtpTransferDeps& d, const FtpSource& source) {
     d.view.setStage(ftp_text::kDeleting);
     d.view.repaint();
     if (Status removed = session->remove(source.file); !removed) {
-        logFailure(source, "delete", removed.error());
+        logFailure(d, source, "delete", removed.error());
         return false;
     }
     return true;
@@ -102,8 +106,9 @@ bool FtpPutFileQuon(const FtpTransferDeps& d, const FtpSource& source, const fs:
     d.view.setStage(ftp_text::kWriting);
     d.view.repaint();
     Status sent = session->put(answerFile, answerFile.filename().string());
-    if (!sent) logFailure(source, "send " + answerFile.filename().string(), sent.error());
-    if (Status result = session->put(resultFile, "Result"); !result) logFailure(source, "send Result", result.error());
+    if (!sent) logFailure(d, source, "send " + answerFile.filename().string(), sent.error());
+    if (Status result = session->put(resultFile, "Result"); !result)
+        logFailure(d, source, "send Result", result.error());
     if (!sent) return false;
     d.view.setStage(ftp_text::kSent);
     d.view.repaint();

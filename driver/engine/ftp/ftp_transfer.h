@@ -5,6 +5,7 @@
 // to the log, never with the password.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/net/ftp_client.h"
@@ -16,6 +17,8 @@ namespace quon {
 struct FtpTransferDeps {
     IFtpClient& client;
     IStatusView& view;
+    // Why a step failed (UTF-8, never with the password); the log when not given.
+    std::function<void(const std::string&)> log;
 };
 
 enum class FtpFetch {
