@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 
@@ -16,12 +17,29 @@ namespace quon {
 // device (the signature's last 11 characters), the total counter (positions
 // 47-54) and the printer index (2 characters from the job name).
 std::string historyDocumentName(const std::string& signature, const std::string& printerIndex);
+// The serial number those names begin with.
+std::string historySerial(const std::string& signature);
 
 // Writes the document copy (the spool file as it stands) and "B" + its name
 // (the signature, CR LF, the QR data).
 Status writeHistoryFiles(const std::filesystem::path& historyFolder, const std::string& signature,
                          const std::string& qrData, const std::string& printerIndex,
                          const std::filesystem::path& spoolFile);
+
+// The register of FTP copies. An FTP document's copy ends with its printer
+// index in decimal ("3", "12"), a spool job's with two hexadecimal digits, so
+// "10".."99" could be either; the register says which. Each FTP copy's name
+// is appended to "B" + serial + ".ftp" (one a line, CR LF), durably, before
+// the copy itself is written. Beginning with "B" + serial keeps it with the
+// device's signature files: the backup archives it with them and the history
+// deletion removes it with them. It is never taken for a copy or a signature
+// file: in those the serial number is followed by an 8-digit counter.
+std::string ftpCopyRegisterName(const std::string& serial);
+Status registerFtpCopy(const std::filesystem::path& historyFolder, const std::string& serial,
+                       const std::string& copyName);
+// The names the register of `serial` lists (its letter case ignored); none
+// when the device has no register.
+std::vector<std::string> registeredFtpCopies(const std::filesystem::path& historyFolder, const std::string& serial);
 
 // True when the two files hold the same bytes (compared piece by piece).
 bool Fc(const std::filesystem::path& file1, const std::filesystem::path& file2);
