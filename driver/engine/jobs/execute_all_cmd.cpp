@@ -38,8 +38,9 @@ Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string
     // An FTP copy is registered before it exists, so that no copy of a
     // decimal index is ever read as a spool job's hexadecimal one.
     if (!cmdPrnDev.empty()) {
-        if (Status registered = registerFtpCopy(historyFolder, historySerial(signature), name); !registered)
-            return registered;
+        if (Status registered = registerFtpCopy(historyFolder, signature, name); !registered) return registered;
+    } else {
+        (void)startFtpCopyRegister(historyFolder, signature);
     }
     if (Status copied = copyPrivateFile(document, historyFolder / name); !copied) return copied;
     const std::string crlf(kCrLf);

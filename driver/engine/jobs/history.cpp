@@ -31,6 +31,17 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string historyCounter(const std::string& signature) {
+    return signature.size() >= 54 ? signature.substr(46, 8) : std::string();
+}
+
+bool isCounter(std::string_view text) {
+    if (text.size() != 8) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // True when the file's last byte is not a line end (a line cut short).
 bool endsInsideALine(int fd) {
     struct stat st {};
@@ -45,23 +56,33 @@ std::string historySerial(const std::string& signature) {
 }
 
 std::string historyDocumentName(const std::string& signature, const std::string& printerIndex) {
-    const std::string counter = signature.size() >= 54 ? signature.substr(46, 8) : std::string();
-    return historySerial(signature) + counter + printerIndex;
+    return historySerial(signature) + historyCounter(signature) + printerIndex;
 }
 
 Status writeHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
                          const std::string& printerIndex, const fs::path& spoolFile) {
     const std::string name = historyDocumentName(signature, printerIndex);
+    // A register that cannot be started only leaves this copy to be read as
+    // one kept before there was a register.
+    (void)startFtpCopyRegister(historyFolder, signature);
     if (Status copied = copyPrivateFile(spoolFile, historyFolder / name); !copied) return copied;
     return replacePrivateFile(historyFolder / ("B" + name), signature + std::string(kCrLf) + qrData);
 }
 
 std::string ftpCopyRegisterName(const std::string& serial) { return "B" + serial + kFtpRegisterEnd; }
 
-Status registerFtpCopy(const fs::path& historyFolder, const std::string& serial, const std::string& copyName) {
-    const fs::path path = historyFolder / ftpCopyRegisterName(serial);
+Status startFtpCopyRegister(const fs::path& historyFolder, const std::string& signature) {
+    const fs::path path = historyFolder / ftpCopyRegisterName(historySerial(signature));
     std::error_code ec;
-    const bool existed = fs::exists(path, ec);
+    if (fs::exists(path, ec) || ec) return success();
+    const std::string counter = historyCounter(signature);
+    if (!isCounter(counter)) return success();  // nothing it could answer for
+    return replacePrivateFile(path, counter + std::string(kCrLf));
+}
+
+Status registerFtpCopy(const fs::path& historyFolder, const std::string& signature, const std::string& copyName) {
+    if (Status started = startFtpCopyRegister(historyFolder, signature); !started) return started;
+    const fs::path path = historyFolder / ftpCopyRegisterName(historySerial(signature));
     const int fd = openPrivateDescriptor(path, O_RDWR | O_APPEND);
     if (fd < 0) return failedOn(path, errno);
     // After a crash in the middle of a line, this name starts a line of its own.
@@ -72,19 +93,22 @@ Status registerFtpCopy(const fs::path& historyFolder, const std::string& serial,
         ok = false;
         err = errno;
     }
-    if (!ok) return failedOn(path, err);
-    if (!existed) syncFolder(historyFolder);
-    return success();
+    return ok ? success() : failedOn(path, err);
 }
 
-std::vector<std::string> registeredFtpCopies(const fs::path& historyFolder, const std::string& serial) {
-    std::vector<std::string> names;
-    if (serial.empty()) return names;
+FtpCopyRegister readFtpCopyRegister(const fs::path& historyFolder, const std::string& serial) {
+    FtpCopyRegister reg;
+    if (serial.empty()) return reg;
     for (const std::string& file : listFiles(historyFolder, ftpCopyRegisterName(serial))) {
-        for (std::string& line : splitLines(ReadWholeFile(historyFolder / file)))
-            if (!line.empty()) names.push_back(std::move(line));
+        for (std::string& line : splitLines(ReadWholeFile(historyFolder / file))) {
+            if (isCounter(line)) {
+                if (reg.from.empty() || line < reg.from) reg.from = line;
+            } else if (!line.empty()) {
+                reg.names.push_back(std::move(line));
+            }
+        }
     }
-    return names;
+    return reg;
 }
 
 bool Fc(const fs::path& file1, const fs::path& file2) {

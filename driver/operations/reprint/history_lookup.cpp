@@ -45,8 +45,11 @@ TwoDigitSuffixes twoDigitSuffixes(const std::filesystem::path& historyFolder, co
                                   const std::string& fileIn) {
     TwoDigitSuffixes suffixes;
     suffixes.sources = splitList(fileIn);
-    for (const std::string& name : registeredFtpCopies(historyFolder, serial)) {
+    FtpCopyRegister reg = readFtpCopyRegister(historyFolder, serial);
+    suffixes.registeredFrom = reg.from;
+    for (const std::string& name : reg.names) {
         suffixes.ftpCopies.insert(lowerAscii(name));
+        // A register whose first line is lost answers from its first copy on.
         if (name.size() < serial.size() + kCounterLength) continue;
         const std::string counter = name.substr(serial.size(), kCounterLength);
         if (allDigits(counter) && (suffixes.registeredFrom.empty() || counter < suffixes.registeredFrom))

@@ -9,10 +9,10 @@
 //
 // The index picks the output entry of "PrN" for a reprint and the source of
 // "fin" for a re-issue. Two digits ("10".."99") fit both kinds. The register
-// of FTP copies (driver/engine/jobs/history.h) names every FTP copy since it
-// began, so a copy it lists is an FTP document's and any later one a spool
-// job's. A copy older than the register is an FTP document's when the decimal
-// reading is an FTP source of "fin" and the hexadecimal one is not.
+// of FTP copies (driver/engine/jobs/history.h) lists every FTP copy kept since
+// it began, so a copy it lists is an FTP document's and any other of those is
+// a spool job's. A copy older than the register is an FTP document's when the
+// decimal reading is an FTP source of "fin" and the hexadecimal one is not.
 
 #include <filesystem>
 #include <optional>

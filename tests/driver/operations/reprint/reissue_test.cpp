@@ -69,7 +69,11 @@ TEST_F(Reissue, EachCopyGoesBackToTheSourceOfItsPosition) {
         std::optional<int> local;  // the local source written to; nothing: refused
     };
     const Case cases[] = {
-        {true, 3, {}},       {true, 10, {}},     {true, 12, {}},  {true, 15, {}},  {true, 99, {}},
+        {true, 3, {}},    // "3"
+        {true, 10, {}},   // "10"
+        {true, 12, {}},   // "12", not the source at 18
+        {true, 15, {}},   // "15"
+        {true, 99, {}},   // "99"
         {false, 11, 11},  // "0B"
         {false, 16, 16},  // "10"
         {false, 18, 18},  // "12"

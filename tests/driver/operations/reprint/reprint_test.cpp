@@ -157,10 +157,11 @@ TEST_F(ReprintTest, EveryFtpPositionAndSpoolIndexPrintsOnItsOwnOutput) {
         int position;  // the FTP position, or the spool job's printer index
         const char* suffix;
     };
+    // The spool jobs first: kept before any FTP copy, they are still the register's.
     const Case cases[] = {
-        {true, 0, "0"},    {true, 3, "3"},    {true, 9, "9"},   {true, 10, "10"},  {true, 12, "12"},
-        {true, 15, "15"},  {true, 16, "16"},  {true, 99, "99"}, {false, 10, "0A"}, {false, 16, "10"},
-        {false, 18, "12"}, {false, 0, "00"},
+        {false, 18, "12"}, {false, 16, "10"}, {false, 10, "0A"}, {false, 0, "00"},  {true, 0, "0"},
+        {true, 3, "3"},    {true, 9, "9"},    {true, 10, "10"},  {true, 12, "12"},  {true, 15, "15"},
+        {true, 16, "16"},  {true, 99, "99"},  {false, 16, "10"}, {false, 18, "12"},
     };
     int counter = 100;
     for (const Case& c : cases) {
@@ -196,8 +197,8 @@ TEST_F(ReprintTest, CopiesOlderThanTheRegisterAreReadByTheSources) {
         {"00000002", "10", 16},  // no FTP source at 10
         {"00000003", "20", 32},  // FTP sources at both 20 and 32: as before
         {"00000004", "99", 99},  // an FTP source at 99, no source at 153
-        {"00000005", "0A", 10},
-        {"00000007", "12", 18},  // kept after the register began: it would list an FTP copy
+        {"00000005", "0A", 10},  // hexadecimal letters
+        {"00000007", "12", 18},  // kept after the register began, which lists no such name
     };
     for (const Case& c : cases) keep(c.counter, c.suffix, std::string("OLD ") + c.counter + "\r\n");
     keepFtp("00000006", 5, "FIRST REGISTERED\r\n");
@@ -209,25 +210,35 @@ TEST_F(ReprintTest, CopiesOlderThanTheRegisterAreReadByTheSources) {
     }
 }
 
-TEST(FtpCopyRegister, OneNameALineBesideTheCopiesAndNeverACopy) {
+TEST(FtpCopyRegister, ItsStartThenOneNameALineBesideTheCopiesAndNeverACopy) {
     testing::TempDir history;
     const std::string serial = "ABC12345678";
+    auto signature = [&](const char* counter) {
+        return std::string(40, 'A') + " 0001 " + counter + " 2412121200 " + serial;
+    };
     const std::string reg = ftpCopyRegisterName(serial);
     EXPECT_EQ(reg, "BABC12345678.ftp");
-    ASSERT_TRUE(registerFtpCopy(history.path(), serial, "ABC123456780000000112").ok());
+
+    // The first copy kept starts it, whatever its kind; later ones leave the start.
+    ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000007")).ok());
+    ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000008")).ok());
+    ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000009"), "ABC123456780000000912").ok());
     EXPECT_EQ(fs::status(history / reg).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     // A line cut short by a crash stays on its own; the next name starts a new one.
     ASSERT_TRUE(appendFile(history / reg, "ABC1234567800").ok());
-    ASSERT_TRUE(registerFtpCopy(history.path(), serial, "ABC123456780000000399").ok());
-    EXPECT_EQ(ReadWholeFile(history / reg), "ABC123456780000000112\r\nABC1234567800\r\nABC123456780000000399\r\n");
-    EXPECT_EQ(registeredFtpCopies(history.path(), "abc12345678"),
-              (std::vector<std::string>{"ABC123456780000000112", "ABC1234567800", "ABC123456780000000399"}));
-    EXPECT_TRUE(registeredFtpCopies(history.path(), "XYZ00000001").empty());
+    ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000010"), "ABC123456780000001099").ok());
+    EXPECT_EQ(ReadWholeFile(history / reg),
+              "00000007\r\nABC123456780000000912\r\nABC1234567800\r\nABC123456780000001099\r\n");
+    const FtpCopyRegister read = readFtpCopyRegister(history.path(), "abc12345678");
+    EXPECT_EQ(read.from, "00000007");
+    EXPECT_EQ(read.names,
+              (std::vector<std::string>{"ABC123456780000000912", "ABC1234567800", "ABC123456780000001099"}));
+    EXPECT_TRUE(readFtpCopyRegister(history.path(), "XYZ00000001").from.empty());
 
     // No lookup takes it for a document.
     EXPECT_FALSE(readHistoryCopyName(reg, serial));
     EXPECT_FALSE(lastHistoryCopy(history.path(), serial, ""));
-    history.write("ABC123456780000000112", "DOC");
+    history.write("ABC123456780000000912", "DOC");
     EXPECT_EQ(lastHistoryCopy(history.path(), serial, "")->index, 12);
 }
 
