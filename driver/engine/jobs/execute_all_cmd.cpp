@@ -39,8 +39,6 @@ Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string
     // decimal index is ever read as a spool job's hexadecimal one.
     if (!cmdPrnDev.empty()) {
         if (Status registered = registerFtpCopy(historyFolder, signature, name); !registered) return registered;
-    } else {
-        (void)startFtpCopyRegister(historyFolder, signature);
     }
     if (Status copied = copyPrivateFile(document, historyFolder / name); !copied) return copied;
     const std::string crlf(kCrLf);

@@ -33,7 +33,8 @@ Status writeHistoryFiles(const std::filesystem::path& historyFolder, const std::
 // file "B" + serial + ".ftp", lines ended by CR LF:
 //
 //   line 1     the signature counter from which on it lists every FTP copy:
-//              that of the first copy of any kind kept once it was started
+//              that of the first spool or FTP copy kept once it was started
+//              (a command line's copy has no index to read)
 //   then       the name of each FTP copy, added durably before the copy is
 //              written
 //

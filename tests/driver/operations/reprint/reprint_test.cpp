@@ -219,7 +219,7 @@ TEST(FtpCopyRegister, ItsStartThenOneNameALineBesideTheCopiesAndNeverACopy) {
     const std::string reg = ftpCopyRegisterName(serial);
     EXPECT_EQ(reg, "BABC12345678.ftp");
 
-    // The first copy kept starts it, whatever its kind; later ones leave the start.
+    // The first copy kept starts it; later ones leave the start.
     ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000007")).ok());
     ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000008")).ok());
     ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000009"), "ABC123456780000000912").ok());
