@@ -31,7 +31,7 @@ struct HistoryCopy {
 // What tells the two readings of a two-digit suffix apart, for one device.
 struct TwoDigitSuffixes {
     std::set<std::string> ftpCopies;   // the names the register lists, lower-cased
-    std::string registeredFrom;        // the lowest counter it lists; empty without a register
+    std::string registeredFrom;        // the counter from which on it lists every one; empty without it
     std::vector<std::string> sources;  // the items of "fin"
 
     // True when the copy `name`, of signature counter `counter`, ends with a
