@@ -35,6 +35,11 @@ constexpr std::size_t kResultProbeBytes = 4096;
 Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
                                 const std::string& cmdPrnDev, const fs::path& document) {
     const std::string name = historyDocumentName(signature, cmdPrnDev);
+    // An FTP copy is registered before it exists, so that no copy of a
+    // decimal index is ever read as a spool job's hexadecimal one.
+    if (!cmdPrnDev.empty()) {
+        if (Status registered = registerFtpCopy(historyFolder, signature, name); !registered) return registered;
+    }
     if (Status copied = copyPrivateFile(document, historyFolder / name); !copied) return copied;
     const std::string crlf(kCrLf);
     return replacePrivateFile(historyFolder / ("B" + name), signature + crlf + qrData + crlf);

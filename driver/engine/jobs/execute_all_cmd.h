@@ -13,7 +13,8 @@ namespace quon {
 // The history copy is named by the signing device (the signature's last 11
 // characters), the signature counter (positions 47-54) and `cmdPrnDev`:
 // nothing for a command line, the printer index in decimal for FTP. Its
-// companion "B" + name holds the signature, CR LF, the QR data, CR LF.
+// companion "B" + name holds the signature, CR LF, the QR data, CR LF. An
+// FTP copy's name is first added to the register of FTP copies (history.h).
 Status writeCommandHistoryFiles(const std::filesystem::path& historyFolder, const std::string& signature,
                                 const std::string& qrData, const std::string& cmdPrnDev,
                                 const std::filesystem::path& document);

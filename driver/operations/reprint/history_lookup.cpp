@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/wildcard.h"
+#include "driver/engine/jobs/history.h"
 
 namespace quon {
 
@@ -15,24 +16,58 @@ bool allDigits(std::string_view text) {
     return true;
 }
 
+bool ftpSourceAt(const std::vector<std::string>& sources, long long position) {
+    return position >= 0 && static_cast<std::size_t>(position) < sources.size() &&
+           isFtpSource(sources[static_cast<std::size_t>(position)]);
+}
+
 std::optional<HistoryCopy> lastOf(const std::filesystem::path& folder, const std::string& serial,
-                                  const std::string& pattern) {
+                                  const std::string& pattern, const std::string& fileIn) {
+    const TwoDigitSuffixes suffixes = twoDigitSuffixes(folder, serial, fileIn);
     std::optional<HistoryCopy> last;
     for (const std::string& name : listFiles(folder, pattern))
-        if (auto copy = readHistoryCopyName(name, serial)) last = copy;
+        if (auto copy = readHistoryCopyName(name, serial, suffixes)) last = copy;
     return last;
 }
 
 }  // namespace
 
-std::optional<HistoryCopy> readHistoryCopyName(std::string_view name, std::string_view serial) {
+bool isFtpSource(std::string_view item) { return upperAscii(item.substr(0, 4)) == "FTP:"; }
+
+bool TwoDigitSuffixes::decimal(std::string_view name, std::string_view counter, std::string_view suffix) const {
+    if (ftpCopies.contains(lowerAscii(name))) return true;
+    // Every FTP copy since the register began is in it.
+    if (!registeredFrom.empty() && counter >= registeredFrom) return false;
+    return ftpSourceAt(sources, *parseWholeNumber(suffix)) && !ftpSourceAt(sources, *HexToInt(suffix));
+}
+
+TwoDigitSuffixes twoDigitSuffixes(const std::filesystem::path& historyFolder, const std::string& serial,
+                                  const std::string& fileIn) {
+    TwoDigitSuffixes suffixes;
+    suffixes.sources = splitList(fileIn);
+    FtpCopyRegister reg = readFtpCopyRegister(historyFolder, serial);
+    suffixes.registeredFrom = reg.from;
+    for (const std::string& name : reg.names) {
+        suffixes.ftpCopies.insert(lowerAscii(name));
+        // A register whose first line is lost answers from its first copy on.
+        if (name.size() < serial.size() + kCounterLength) continue;
+        const std::string counter = name.substr(serial.size(), kCounterLength);
+        if (allDigits(counter) && (suffixes.registeredFrom.empty() || counter < suffixes.registeredFrom))
+            suffixes.registeredFrom = counter;
+    }
+    return suffixes;
+}
+
+std::optional<HistoryCopy> readHistoryCopyName(std::string_view name, std::string_view serial,
+                                               const TwoDigitSuffixes& suffixes) {
     if (name.size() < serial.size() + kCounterLength) return std::nullopt;
     if (lowerAscii(name.substr(0, serial.size())) != lowerAscii(serial)) return std::nullopt;
-    if (!allDigits(name.substr(serial.size(), kCounterLength))) return std::nullopt;
+    const std::string_view counter = name.substr(serial.size(), kCounterLength);
+    if (!allDigits(counter)) return std::nullopt;
     const std::string_view suffix = name.substr(serial.size() + kCounterLength);
     HistoryCopy copy{std::string(name), std::nullopt};
     if (suffix.empty()) return copy;
-    if (suffix.size() == 2) {
+    if (suffix.size() == 2 && !(allDigits(suffix) && suffixes.decimal(name, counter, suffix))) {
         auto index = HexToInt(suffix);
         if (!index) return std::nullopt;
         copy.index = static_cast<int>(*index);
@@ -43,15 +78,16 @@ std::optional<HistoryCopy> readHistoryCopyName(std::string_view name, std::strin
     return copy;
 }
 
-std::optional<HistoryCopy> lastHistoryCopy(const std::filesystem::path& historyFolder, const std::string& serial) {
+std::optional<HistoryCopy> lastHistoryCopy(const std::filesystem::path& historyFolder, const std::string& serial,
+                                           const std::string& fileIn) {
     if (serial.empty()) return std::nullopt;
-    return lastOf(historyFolder, serial, serial + "*");
+    return lastOf(historyFolder, serial, serial + "*", fileIn);
 }
 
 std::optional<HistoryCopy> historyCopyOf(const std::filesystem::path& historyFolder, const std::string& serial,
-                                         const std::string& counter) {
+                                         const std::string& counter, const std::string& fileIn) {
     if (serial.empty() || counter.size() != kCounterLength || !allDigits(counter)) return std::nullopt;
-    return lastOf(historyFolder, serial, serial + counter + "*");
+    return lastOf(historyFolder, serial, serial + counter + "*", fileIn);
 }
 
 }  // namespace quon

@@ -121,7 +121,7 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
     }
 
     const fs::path history = boxFoldersOf(d.box ? d.box() : nullptr, d.currentFolder).history;
-    const auto copy = historyCopyOf(history, serial, counter);
+    const auto copy = historyCopyOf(history, serial, counter, drv.FileIn);
     if (!copy) {
         d.prompter.message({std::string(kNotFound1) + "\r" + kNotFound2, MsgIcon::Warning, texts::kDriverTitle});
         return failed();
@@ -130,7 +130,9 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
     // A command line's document has no source of its own: it goes back by the first.
     const auto sources = splitList(drv.FileIn);
     const std::size_t index = copy->index ? static_cast<std::size_t>(*copy->index) : 0;
-    if (index >= sources.size()) return failed();
+    // An FTP source is no file to write into: its text would name the copy,
+    // password and all, and no pick-up looks there.
+    if (index >= sources.size() || isFtpSource(sources[index])) return failed();
     const fs::path target = reissueTarget(sources[index]);
     if (!writeCopy(history / copy->name, target, drv.Elot_ || !drv.Dos_, drv.Dos_, d.pieceSize)) {
         std::error_code ec;

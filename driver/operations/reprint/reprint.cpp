@@ -145,8 +145,8 @@ ReprintOutcome Reprint::run() {
     }
 
     const fs::path history = boxFoldersOf(d_.box(), d_.currentFolder).history;
-    const auto copy = refersToLast(reference_) ? lastHistoryCopy(history, serial)
-                                               : historyCopyOf(history, serial, reference_);
+    const auto copy = refersToLast(reference_) ? lastHistoryCopy(history, serial, d_.drv.FileIn)
+                                               : historyCopyOf(history, serial, reference_, d_.drv.FileIn);
     if (!copy) return failed();
 
     auto companion = readLines(history / ("B" + copy->name));

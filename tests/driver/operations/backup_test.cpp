@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/paths.h"
+#include "driver/engine/jobs/history.h"
 #include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
 #include "driver/operations/operations_fixture.h"
@@ -117,6 +118,26 @@ TEST_F(Backup, MoveEmptiesTheFoldersAndTheSameMinuteUpdatesTheArchives) {
     EXPECT_EQ(zipEntryBytes(archiveB(prefix), h1), "one\r\n");
     EXPECT_TRUE(zipIntact(archiveA(prefix)));
     EXPECT_EQ(listFiles(work.path() / "b", "*").size(), 2u) << "no third archive, no leftovers";
+}
+
+// The register of FTP copies travels with the copies it speaks of.
+TEST_F(Backup, TheRegisterOfFtpCopiesIsArchivedAndMovedWithTheHistory) {
+    const std::string h1 = writeHistory(serial, 1, "one\r\n");
+    const std::string signature = std::string(40, 'A') + " 0001 00000002 2412121200 " + serial;
+    const std::string ftp = serial + "0000000212";
+    ASSERT_TRUE(registerFtpCopy(historyFolder(), signature, ftp).ok());
+    ASSERT_TRUE(writeFile(historyFolder() / ftp, "ftp\r\n").ok());
+    ASSERT_TRUE(writeFile(historyFolder() / ("B" + ftp), signature + "\r\nQR\r\n").ok());
+    const std::string other = writeHistory("OTH00000001", 1, "kept");
+    const std::string reg = ftpCopyRegisterName(serial);
+
+    const std::string prefix = folder("b");
+    BackupOutcome out = backup(true, true, prefix);
+    EXPECT_EQ(out.history.code, 0) << win1253ToUtf8(out.history.text);
+    EXPECT_TRUE(zipIntact(archiveB(prefix)));
+    EXPECT_EQ(zipEntries(archiveB(prefix)), (std::set<std::string>{h1, "B" + h1, ftp, "B" + ftp, reg}));
+    EXPECT_EQ(zipEntryBytes(archiveB(prefix), reg), "00000002\r\n" + ftp + "\r\n");
+    EXPECT_EQ(historyFiles(), (std::vector<std::string>{"B" + other, other}));
 }
 
 TEST_F(Backup, AFolderWithoutFinalSeparatorIsANamePrefix) {

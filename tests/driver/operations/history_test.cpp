@@ -1,4 +1,6 @@
 // Deleting a device's history, and the backup and history entries of the menu.
+#include "driver/engine/jobs/history.h"
+
 #include <gtest/gtest.h>
 
 #include "driver/operations/backup_menus.h"
@@ -33,6 +35,35 @@ TEST(HistoryDeletion, TakesTheDevicesDocumentsAndTheirBFilesOnly) {
     result = deleteHistory(dir.path(), "");
     EXPECT_EQ(result.deleted, 0u);
     EXPECT_EQ(listFiles(dir.path()).size(), 3u);
+}
+
+// The register of a device's FTP copies is no document of it, and goes when
+// the device's signature files go.
+TEST(HistoryDeletion, TheRegisterOfFtpCopiesGoesWithTheSignatureFiles) {
+    TempDir dir;
+    auto signature = [](const std::string& serial) {
+        return std::string(40, 'A') + " 0001 00000001 2412121200 " + serial;
+    };
+    for (const std::string serial : {"ABC12345678", "XYZ00000001"}) {
+        const std::string name = serial + "0000000112";
+        ASSERT_TRUE(registerFtpCopy(dir.path(), signature(serial), name).ok());
+        dir.write(name, "x");
+        dir.write("B" + name, "x");
+    }
+    HistoryDeletion result = deleteHistory(dir.path(), "ABC12345678");
+    EXPECT_EQ(result.documents, 1u);
+    EXPECT_EQ(result.deleted, 3u);
+    EXPECT_EQ(listFiles(dir.path()),
+              (std::vector<std::string>{"BXYZ00000001.ftp", "BXYZ000000010000000112", "XYZ000000010000000112"}));
+
+    // A register and a "B" file left: nothing found, and they stay; after a Z they go.
+    fs::remove(dir / "XYZ000000010000000112");
+    result = deleteHistory(dir.path(), "XYZ00000001");
+    EXPECT_EQ(result.documents, 0u);
+    EXPECT_EQ(listFiles(dir.path()).size(), 2u);
+    result = deleteHistoryAfterZ(dir.path(), "XYZ00000001");
+    EXPECT_EQ(result.deleted, 2u);
+    EXPECT_TRUE(listFiles(dir.path()).empty());
 }
 
 struct HistoryMenus : OperationsFixture {

@@ -59,6 +59,64 @@ TEST_F(Reissue, TheSourceIsTheOneOfThePrinterIndexAndDosDocumentsGetTheirOwnMark
               winToDosGreek(utf8ToWin1253("  ΑΝΤΙΓΡΑΦΟ  |  ΑΝΤΙΓΡΑΦΟ\r\n")) + windowsMark);
 }
 
+// The source of the copy's own position: a spool job's hexadecimal index,
+// an FTP document's decimal position. An FTP source takes no re-issue file.
+TEST_F(Reissue, EachCopyGoesBackToTheSourceOfItsPosition) {
+    drv.FileIn = sourcesWithFtpAt({3, 10, 12, 15, 99}, 100, sources / "in");
+    struct Case {
+        bool ftp;
+        int position;              // the FTP position, or the spool job's printer index
+        std::optional<int> local;  // the local source written to; nothing: refused
+    };
+    const Case cases[] = {
+        {true, 3, {}},    // "3"
+        {true, 10, {}},   // "10"
+        {true, 12, {}},   // "12", not the source at 18
+        {true, 15, {}},   // "15"
+        {true, 99, {}},   // "99"
+        {false, 11, 11},  // "0B"
+        {false, 16, 16},  // "10"
+        {false, 18, 18},  // "12"
+        {false, 10, {}},  // "0A": an FTP document that went through the spool
+    };
+    int counter = 200;
+    for (const Case& c : cases) {
+        const std::string number = formatPattern(++counter, "00000000");
+        const std::string signature = c.ftp ? keepFtp(number, c.position, "DOC " + number + "\r\n")
+                                            : keepSpooled(number, c.position, "DOC " + number + "\r\n");
+        const std::size_t boxes = boxTexts().size();
+        const fs::path target = reissue(signature);
+        const auto written = listFiles(sources / "in", "*");
+        if (c.local) {
+            const std::string name = "s" + std::to_string(*c.local) + ".txt.reIssue";
+            EXPECT_EQ(target, sources / "in" / name) << number;
+            EXPECT_EQ(written, std::vector<std::string>{name}) << number;
+            EXPECT_EQ(ReadWholeFile(target), "DOC " + number + "\r\n");
+            EXPECT_EQ(boxTexts().size(), boxes);
+        } else {
+            EXPECT_TRUE(target.empty()) << number;
+            EXPECT_TRUE(written.empty()) << number << " " << (written.empty() ? "" : written[0]);
+            EXPECT_EQ(boxTexts().size(), boxes + 1);
+            EXPECT_EQ(boxTexts().back(), "Προσοχή !\rΠρόβλημα στην Έκδοση αντιγράφου παραστατικού !");
+        }
+        for (const std::string& name : written) fs::remove(sources / "in" / name);
+    }
+    EXPECT_TRUE(listFiles(work.path(), "*reIssue*").empty());
+}
+
+// The text of an FTP source holds its password: it never names a file.
+TEST_F(Reissue, AnFtpSourceNeverBecomesAFileName) {
+    const fs::path before = fs::current_path();
+    fs::current_path(sources.path());
+    drv.FileIn = "ftp:127.0.0.1|user|secret||doc.txt|doc.txt";
+    const fs::path target = reissue(keepFtp("00000301", 0, "DOC\r\n"));
+    const auto left = listFiles(sources.path(), "*");
+    fs::current_path(before);
+    EXPECT_TRUE(target.empty());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(boxTexts().back(), "Προσοχή !\rΠρόβλημα στην Έκδοση αντιγράφου παραστατικού !");
+}
+
 TEST_F(Reissue, RefusalsAndFailuresAreTold) {
     drv.FileIn = (sources / "in/a.txt").string();
     const std::string s = keep("00000007", "00", "DOC\r\n");

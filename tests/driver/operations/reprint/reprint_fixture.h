@@ -5,14 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/number_text.h"
 #include "common/text_file.h"
+#include "common/wildcard.h"
 #include "component/web_update_box.h"
+#include "driver/engine/jobs/execute_all_cmd.h"
+#include "driver/engine/jobs/history.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/operations/reprint/reissue.h"
 #include "driver/operations/reprint/reprint.h"
@@ -49,6 +57,50 @@ protected:
         EXPECT_TRUE(writeFile(history / name, document).ok());
         EXPECT_TRUE(writeFile(history / ("B" + name), signature + "\r\n" + qr).ok());
         return signature;
+    }
+    // Copies kept by the engine's own writers: an FTP document's, named by its
+    // position in decimal (and registered), and a spool job's, by its printer
+    // index in hexadecimal. The signature.
+    std::string keepFtp(const std::string& counter, int position, const std::string& document) {
+        const std::string signature = signatureLine(counter, serial);
+        EXPECT_TRUE(writeCommandHistoryFiles(history, signature, "QR", std::to_string(position),
+                                             work.write("ftp.txt", document))
+                        .ok());
+        return signature;
+    }
+    std::string keepSpooled(const std::string& counter, int index, const std::string& document) {
+        const std::string signature = signatureLine(counter, serial);
+        EXPECT_TRUE(writeHistoryFiles(history, signature, "QR", Hex2(index), work.write("spooled", document)).ok());
+        return signature;
+    }
+    // "fin" of `count` sources: FTP sources at the positions `ftp`, files of
+    // `folder` ("s<position>.txt") elsewhere.
+    static std::string sourcesWithFtpAt(const std::set<int>& ftp, int count, const std::filesystem::path& folder) {
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) list += ";";
+            list += ftp.contains(i) ? "FTP:127.0.0.1|user|secret|/in|doc" + std::to_string(i) + ".txt|" +
+                                          (folder / ("ftp" + std::to_string(i) + ".txt")).string()
+                                    : (folder / ("s" + std::to_string(i) + ".txt")).string();
+        }
+        return list;
+    }
+    // "PrN" of `count` outputs, "out<position>.prn" in the current folder.
+    std::string numberedOutputs(int count) const {
+        std::string list;
+        for (int i = 0; i < count; ++i) list += (i > 0 ? ";" : "") + path("out" + std::to_string(i) + ".prn");
+        return list;
+    }
+    // The position of the one numbered output printed on, which is removed
+    // for the next reprint; nothing when none or several were printed.
+    std::optional<int> printedOn() {
+        std::optional<int> position;
+        const auto printed = listFiles(work.path(), "out*.prn");
+        for (const std::string& name : printed) {
+            if (printed.size() == 1) position = std::stoi(name.substr(3));
+            std::filesystem::remove(work / name);
+        }
+        return position;
     }
     ReprintDeps deps() {
         return {drv,         flags,

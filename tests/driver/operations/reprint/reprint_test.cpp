@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/number_text.h"
+#include "driver/engine/jobs/history.h"
 #include "driver/greek/greek437g.h"
 #include "driver/operations/reprint/history_lookup.h"
 #include "driver/operations/reprint/reprint_fixture.h"
@@ -142,6 +143,103 @@ TEST_F(ReprintTest, TheOutputFollowsTheHistoryName) {
     EXPECT_EQ(reprint("00000002"), ReprintOutcome::Printed);
     EXPECT_EQ(prompter.shown().back().title, "Εισαγωγή Εκτυπωτικής Συσκευής");
     EXPECT_TRUE(out("typed.prn").starts_with("COMMAND LINE\r\n"));
+}
+
+// Positions 10 to 99 of an FTP document give two digits, as a spool job's
+// hexadecimal index does; each copy prints on the output of its own position.
+TEST_F(ReprintTest, EveryFtpPositionAndSpoolIndexPrintsOnItsOwnOutput) {
+    drv.OutPrnNet_ = numberedOutputs(160);
+    // The sources as they were: a list that would read "12" of a spool job
+    // as FTP position 12 says nothing against the register.
+    drv.FileIn = sourcesWithFtpAt({0, 3, 9, 10, 12, 15, 16, 99}, 160, work.path());
+    struct Case {
+        bool ftp;
+        int position;  // the FTP position, or the spool job's printer index
+        const char* suffix;
+    };
+    // The spool jobs first: kept before any FTP copy, they are still the register's.
+    const Case cases[] = {
+        {false, 18, "12"}, {false, 16, "10"}, {false, 10, "0A"}, {false, 0, "00"},  {true, 0, "0"},
+        {true, 3, "3"},    {true, 9, "9"},    {true, 10, "10"},  {true, 12, "12"},  {true, 15, "15"},
+        {true, 16, "16"},  {true, 99, "99"},  {false, 16, "10"}, {false, 18, "12"},
+    };
+    int counter = 100;
+    for (const Case& c : cases) {
+        const std::string number = formatPattern(++counter, "00000000");
+        const std::string document = "DOCUMENT " + number + "\r\n";
+        c.ftp ? keepFtp(number, c.position, document) : keepSpooled(number, c.position, document);
+        ASSERT_TRUE(fs::exists(history / (serial + number + c.suffix))) << c.suffix;
+
+        prompter.answer(Answer::Ok);
+        EXPECT_EQ(reprint(number), ReprintOutcome::Printed) << c.suffix;
+        EXPECT_EQ(printedOn(), c.position) << (c.ftp ? "FTP " : "spool ") << c.suffix;
+
+        // The last document goes to the same output.
+        EXPECT_EQ(reprint("last no question"), ReprintOutcome::Printed) << c.suffix;
+        EXPECT_EQ(printedOn(), c.position) << "last, " << (c.ftp ? "FTP " : "spool ") << c.suffix;
+    }
+    EXPECT_FALSE(prompter.unansweredAsked());
+}
+
+// Copies kept before there was a register: two digits read as the FTP
+// position they give when that is an FTP source and the hexadecimal index is
+// not; otherwise as before. From the register's first copy on, it decides.
+TEST_F(ReprintTest, CopiesOlderThanTheRegisterAreReadByTheSources) {
+    drv.OutPrnNet_ = numberedOutputs(160);
+    drv.FileIn = sourcesWithFtpAt({12, 20, 32, 99}, 100, work.path());
+    struct Case {
+        const char* counter;
+        const char* suffix;
+        int output;
+    };
+    const Case cases[] = {
+        {"00000001", "12", 12},  // an FTP source at 12, none at 18
+        {"00000002", "10", 16},  // no FTP source at 10
+        {"00000003", "20", 32},  // FTP sources at both 20 and 32: as before
+        {"00000004", "99", 99},  // an FTP source at 99, no source at 153
+        {"00000005", "0A", 10},  // hexadecimal letters
+        {"00000007", "12", 18},  // kept after the register began, which lists no such name
+    };
+    for (const Case& c : cases) keep(c.counter, c.suffix, std::string("OLD ") + c.counter + "\r\n");
+    keepFtp("00000006", 5, "FIRST REGISTERED\r\n");
+
+    for (const Case& c : cases) {
+        prompter.answer(Answer::Ok);
+        EXPECT_EQ(reprint(c.counter), ReprintOutcome::Printed) << c.counter;
+        EXPECT_EQ(printedOn(), c.output) << c.counter << " " << c.suffix;
+    }
+}
+
+TEST(FtpCopyRegister, ItsStartThenOneNameALineBesideTheCopiesAndNeverACopy) {
+    testing::TempDir history;
+    const std::string serial = "ABC12345678";
+    auto signature = [&](const char* counter) {
+        return std::string(40, 'A') + " 0001 " + counter + " 2412121200 " + serial;
+    };
+    const std::string reg = ftpCopyRegisterName(serial);
+    EXPECT_EQ(reg, "BABC12345678.ftp");
+
+    // The first copy kept starts it; later ones leave the start.
+    ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000007")).ok());
+    ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000008")).ok());
+    ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000009"), "ABC123456780000000912").ok());
+    EXPECT_EQ(fs::status(history / reg).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // A line cut short by a crash stays on its own; the next name starts a new one.
+    ASSERT_TRUE(appendFile(history / reg, "ABC1234567800").ok());
+    ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000010"), "ABC123456780000001099").ok());
+    EXPECT_EQ(ReadWholeFile(history / reg),
+              "00000007\r\nABC123456780000000912\r\nABC1234567800\r\nABC123456780000001099\r\n");
+    const FtpCopyRegister read = readFtpCopyRegister(history.path(), "abc12345678");
+    EXPECT_EQ(read.from, "00000007");
+    EXPECT_EQ(read.names,
+              (std::vector<std::string>{"ABC123456780000000912", "ABC1234567800", "ABC123456780000001099"}));
+    EXPECT_TRUE(readFtpCopyRegister(history.path(), "XYZ00000001").from.empty());
+
+    // No lookup takes it for a document.
+    EXPECT_FALSE(readHistoryCopyName(reg, serial));
+    EXPECT_FALSE(lastHistoryCopy(history.path(), serial, ""));
+    history.write("ABC123456780000000912", "DOC");
+    EXPECT_EQ(lastHistoryCopy(history.path(), serial, "")->index, 12);
 }
 
 TEST_F(ReprintTest, OffLineTheSerialNumberComesFromSerialNum) {
