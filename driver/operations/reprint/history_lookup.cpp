@@ -1,6 +1,7 @@
 #include "driver/operations/reprint/history_lookup.h"
 
 #include "common/number_text.h"
+#include "common/settings/param_file.h"
 #include "common/wildcard.h"
 #include "driver/engine/jobs/history.h"
 
@@ -31,8 +32,6 @@ std::optional<HistoryCopy> lastOf(const std::filesystem::path& folder, const std
 }
 
 }  // namespace
-
-bool isFtpSource(std::string_view item) { return upperAscii(item.substr(0, 4)) == "FTP:"; }
 
 bool TwoDigitSuffixes::decimal(std::string_view name, std::string_view counter, std::string_view suffix) const {
     if (ftpCopies.contains(lowerAscii(name))) return true;

@@ -58,7 +58,4 @@ std::optional<HistoryCopy> lastHistoryCopy(const std::filesystem::path& historyF
 std::optional<HistoryCopy> historyCopyOf(const std::filesystem::path& historyFolder, const std::string& serial,
                                          const std::string& counter, const std::string& fileIn);
 
-// True for an FTP source item of "fin" ("FTP:" in any letter case).
-bool isFtpSource(std::string_view item);
-
 }  // namespace quon

@@ -7,6 +7,7 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/number_text.h"
+#include "common/settings/param_file.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/stream_search.h"
