@@ -65,6 +65,10 @@ struct Sink {
     std::uint64_t written = 0;
 };
 
+// What a request without a transfer hands over ("Content-Length" lines of a
+// size lookup) is dropped: libcurl would write it to the program's output.
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
 size_t writeToSink(char* data, size_t size, size_t count, void* target) {
     auto* sink = static_cast<Sink*>(target);
     const size_t total = size * count;
@@ -274,6 +278,8 @@ private:
         curl_easy_setopt(curl_, CURLOPT_PROXY, "");  // a direct connection, whatever the environment says
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, discard);
 
         // Bounded waits: connecting, each answer, the server calling back in
         // active mode, and a transfer that stops moving.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -95,6 +96,9 @@ TEST_F(FtpClientTest, FindsAndFetchesByteExact) {
     auto session = login(server);
     ASSERT_TRUE(session);
 
+    // Nothing of a lookup or a fetch reaches the program's own output, where
+    // a command-line caller may be reading.
+    ::testing::internal::CaptureStdout();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remote);
         const FtpLookup lookup = session->find(c.remote);
@@ -115,6 +119,8 @@ TEST_F(FtpClientTest, FindsAndFetchesByteExact) {
         }
         EXPECT_EQ(namesIn(local.path()), std::vector<std::string>{"saved.txt"});  // no temporary file left
     }
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(FtpClientTest, FetchesAFileOfOverFiftyMegabytesByteExact) {
