@@ -10,6 +10,7 @@
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/engine_fixture.h"
+#include "driver/greek/greek437g.h"
 #include "support/ftp_server.h"
 
 namespace quon::testing {
@@ -142,6 +143,18 @@ TEST_F(FtpExchangeTest, WithoutAnswersTheDocumentGoesToTheSpoolFolder) {
     EXPECT_EQ(ReadWholeFile(work / "invoice.txt"), document);  // the fetched file stays where it was saved
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
     EXPECT_FALSE(fs::exists(remote("invoice.Out")));
+}
+
+TEST_F(FtpExchangeTest, IncomingFilesConvertedToDosGreekAreConvertedWhereTheyAreSaved) {
+    drv.FtpUse_ = false;
+    drv.Cnv2437_ = true;
+    const std::string document = utf8ToWin1253("ΑΠΟΔΕΙΞΗ άλφα\r\n");
+    putRemote("invoice.txt", document);
+    poll();
+    const std::vector<std::string> jobs = spooled();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(spoolFolder(drive.path()) / jobs[0]), winToDosGreek(document));
+    EXPECT_EQ(ReadWholeFile(work / "invoice.txt"), winToDosGreek(document));
 }
 
 TEST_F(FtpExchangeTest, SplitDocumentsAreNumberedThroughoutThePoll) {
