@@ -42,11 +42,7 @@ protected:
     TempDir served;
     std::unique_ptr<FtpServer> server = std::make_unique<FtpServer>(served.path());
     std::unique_ptr<IFtpClient> client = makeCurlFtpClient({});
-    std::unique_ptr<FtpSpooler> spooler = std::make_unique<FtpSpooler>(
-        *engine,
-        EngineDeps{drv, flags, view, prompter, [this] { return box.get(); }, clock, runner, *printOutput, printers,
-                   drive.path(), work.path(), programDir.path(), settings},
-        *client);
+    std::unique_ptr<FtpSpooler> spooler = std::make_unique<FtpSpooler>(*engine, engineDeps(clock), *client);
 };
 
 TEST_F(FtpExchangeTest, FetchedDocumentIsSignedAndAnsweredOnItsServer) {
@@ -257,11 +253,7 @@ TEST_F(FtpExchangeTest, StalledTransferEndsAndTheDocumentIsFetchedAtALaterPoll) 
     FtpOptions quick;
     quick.stallTimeout = std::chrono::seconds(2);
     client = makeCurlFtpClient(quick);
-    spooler = std::make_unique<FtpSpooler>(*engine,
-                                           EngineDeps{drv, flags, view, prompter, [this] { return box.get(); }, clock,
-                                                      runner, *printOutput, printers, drive.path(), work.path(),
-                                                      programDir.path(), settings},
-                                           *client);
+    spooler = std::make_unique<FtpSpooler>(*engine, engineDeps(clock), *client);
     server->restart({.stallAfterBytes = 1000});
     const std::string document = "STALLED " + std::string(5000, 'x') + "\r\n";
     putRemote("invoice.txt", document);

@@ -28,18 +28,15 @@ protected:
         drv.FtpInterval_ = 5;
     }
     int pollAt(int hour, int minute, int second, int day = 13) {
-        clock.set({2026, 12, day, hour, minute, second, 0});
+        pollClock.set({2026, 12, day, hour, minute, second, 0});
         const int before = server.logins;
         spooler.poll();
         return server.logins - before;
     }
 
-    FixedClock clock{{2026, 12, 13, 23, 59, 50, 0}};
+    FixedClock pollClock{{2026, 12, 13, 23, 59, 50, 0}};
     UnreachableServer server;
-    FtpSpooler spooler{*engine,
-                       EngineDeps{drv, flags, view, prompter, [this] { return box.get(); }, clock, runner, *printOutput,
-                                  printers, drive.path(), work.path(), programDir.path(), settings},
-                       server};
+    FtpSpooler spooler{*engine, engineDeps(pollClock), server};
 };
 
 TEST_F(FtpPollTest, EveryIntervalFromTheEndOfThePreviousPollAcrossMidnight) {

@@ -58,13 +58,27 @@ protected:
         drv.SerialNumber_ = BoxSerial(*box, "com1");
         drv.OutPrnNet_ = (work / "out.prn").string();
         printOutput = std::make_unique<PrintOutput>(printers, graphic, prompter, programDir.path());
-        engine = std::make_unique<SigningEngine>(EngineDeps{drv, flags, view, prompter, [this] { return box.get(); },
-                                                            clock, runner, *printOutput, printers, drive.path(),
-                                                            work.path(), programDir.path(), settings});
+        engine = std::make_unique<SigningEngine>(engineDeps(clock));
         engine->setTimers(true, true);
         std::filesystem::create_directories(spoolFolder(drive.path()));
     }
 
+    // The engine's parts, with the clock given (a test's own for what it times).
+    EngineDeps engineDeps(const IClock& withClock) {
+        return EngineDeps{drv,
+                          flags,
+                          view,
+                          prompter,
+                          [this] { return box.get(); },
+                          withClock,
+                          runner,
+                          *printOutput,
+                          printers,
+                          drive.path(),
+                          work.path(),
+                          programDir.path(),
+                          settings};
+    }
     emulator::DeviceModel& device() { return *box->emulatedDevice("com1"); }
     long long totalCounter() {
         std::int16_t err = 0;
