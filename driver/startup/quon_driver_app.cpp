@@ -49,7 +49,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     engine_ = std::make_unique<SigningEngine>(engineDeps);
     if (!env_.ftp) ownFtp_ = makeCurlFtpClient(ftpOptionsFromEnvironment());
     ftpSpooler_ = std::make_unique<FtpSpooler>(*engine_, engineDeps, env_.ftp ? *env_.ftp : *ownFtp_);
-    engine_->setRemotePickup(ftpSpooler_.get());
+    engine_->pollRemoteSources = [ftp = ftpSpooler_.get()] { ftp->pollRemoteSources(); };
     statusWindow_->attach(*engine_);
     statusWindow_->endProgram = [] {
         logProgramEnd("the signing window closed as the program leaves");

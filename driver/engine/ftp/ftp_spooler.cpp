@@ -87,7 +87,7 @@ bool FtpSpooler::due() const {
     return elapsed < 0 || elapsed >= static_cast<std::int64_t>(d_.drv.FtpInterval_) * kMillisecondsPerSecond;
 }
 
-void FtpSpooler::poll() {
+void FtpSpooler::pollRemoteSources() {
     if (!due()) return;
     const std::vector<std::string> sources = splitList(d_.drv.FileIn);
     const std::vector<std::string> outputs = splitList(d_.drv.OutPrnNet_);

@@ -27,13 +27,13 @@
 
 namespace quon {
 
-class FtpSpooler final : public IRemotePickup {
+class FtpSpooler {
 public:
     // `deps` are the engine's own (the same state, view and folders).
     FtpSpooler(SigningEngine& engine, const EngineDeps& deps, IFtpClient& client);
 
     // One poll, when its time has come.
-    void poll() override;
+    void pollRemoteSources();
 
 private:
     struct Fetched {

@@ -486,7 +486,7 @@ void SigningEngine::pickupTick() {
     busy_ = false;
     // Not busy: a fetched document may be signed at once (ExecuteAllCmd). The
     // poll stops both timers while it works.
-    if (remote_) guarded("FTP", [this] { remote_->poll(); });
+    if (pollRemoteSources) guarded("FTP", pollRemoteSources);
 }
 
 void SigningEngine::jobTick() {

@@ -30,14 +30,6 @@ namespace quon {
 class PrintOutput;
 class IPrinterSystem;
 
-// Documents fetched from elsewhere (the FTP sources), polled after every
-// local pick-up pass. It may sign at once through ExecuteAllCmd.
-class IRemotePickup {
-public:
-    virtual ~IRemotePickup() = default;
-    virtual void poll() = 0;
-};
-
 struct EngineDeps {
     DriverState& drv;           // the main window's values, read at every job
     const StartupFlags& flags;  // the stored command line
@@ -81,9 +73,6 @@ public:
     // document tried again after the program was stopped gives the same one.
     void ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {});
 
-    // Polled at every pick-up tick, after the local pick-up; not owned.
-    void setRemotePickup(IRemotePickup* remote) { remote_ = remote; }
-
     // Signing stopped: another engine may take the drive.
     void releaseDrive() { driveLock_.release(); }
 
@@ -97,6 +86,10 @@ public:
     std::function<void()> unloadWindow;
     // The reprint of the last document ("last no question"), once it exists.
     std::function<void()> reprintLast;
+    // The documents fetched from elsewhere (the FTP sources), polled at every
+    // pick-up tick after the local pick-up; they may be signed at once
+    // through ExecuteAllCmd.
+    std::function<void()> pollRemoteSources;
 
 private:
     friend class JobRun;
@@ -118,7 +111,6 @@ private:
     JobJournal journal_;
     DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
     PickupMemory pickup_;
-    IRemotePickup* remote_ = nullptr;
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;

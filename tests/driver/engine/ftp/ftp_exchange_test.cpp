@@ -37,7 +37,7 @@ protected:
     static void writeBytes(const fs::path& path, const std::string& bytes) {
         ASSERT_TRUE(replaceFile(path, bytes).ok());
     }
-    void poll() { spooler->poll(); }
+    void poll() { spooler->pollRemoteSources(); }
 
     TempDir served;
     std::unique_ptr<FtpServer> server = std::make_unique<FtpServer>(served.path());

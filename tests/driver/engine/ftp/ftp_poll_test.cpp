@@ -30,7 +30,7 @@ protected:
     int pollAt(int hour, int minute, int second, int day = 13) {
         pollClock.set({2026, 12, day, hour, minute, second, 0});
         const int before = server.logins;
-        spooler.poll();
+        spooler.pollRemoteSources();
         return server.logins - before;
     }
 
