@@ -1,4 +1,4 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """An FTP server on loopback for the tests (Debian's python3-pyftpdlib).
 
 Serves ROOT to one user with full rights. Passive data ports are on
@@ -9,8 +9,7 @@ Prints "port N" once listening.
 "logins", updated before a login is answered) and the TLS certificate.
 --tls optional|required: explicit FTPS (AUTH TLS) with a self-signed
 certificate for 127.0.0.1 and localhost (cert.pem, key.pem in the state
-folder, made when not there yet);
-"required" refuses plain FTP on the
+folder, made when not there yet); "required" refuses plain FTP on the
 control and the data connection.
 --stall-after N: every download sends N bytes, then nothing more while the
 data connection stays open.
@@ -96,9 +95,9 @@ def main():
         base = TLS_FTPHandler
 
         class TlsDataChannel(TLS_DTPHandler):
-#A client may start the TLS handshake of a data connection
-#before its RETR or STOR arrives; pyftpdlib would take that
-#early read for a hang - up and close the connection.
+            # A client may start the TLS handshake of a data connection
+            # before its RETR or STOR arrives; pyftpdlib would take that
+            # early read for a hang-up and close the connection.
             def readable(self):
                 return self._ssl_accepting or TLS_DTPHandler.readable(self)
     else:
@@ -107,30 +106,37 @@ def main():
     logins_path = os.path.join(args.state_folder, "logins")
     logins = [0]
     if os.path.exists(logins_path):
-        with open(logins_path)
-as f : logins[0] = int(f.read())
+        with open(logins_path) as f:
+            logins[0] = int(f.read())
 
-           class Handler(base)
-    : def handle_auth_success(self, home, password, msg_login)
-    : logins[0] += 1 with open(
-                       logins_path + ".new", "w") as f : f.write("%d\n" % logins[0])
-                                                             os.replace(logins_path + ".new", logins_path) return base
-                                                                 .handle_auth_success(self, home, password, msg_login)
+    class Handler(base):
+        def handle_auth_success(self, home, password, msg_login):
+            logins[0] += 1
+            with open(logins_path + ".new", "w") as f:
+                f.write("%d\n" % logins[0])
+            os.replace(logins_path + ".new", logins_path)
+            return base.handle_auth_success(self, home, password, msg_login)
 
-                                                                     def
-                                                                     ftp_DELE(self, path)
-    : if args.refuse_delete
-    : self.respond("550 Delete refused.") return None return base.ftp_DELE(self, path)
+        def ftp_DELE(self, path):
+            if args.refuse_delete:
+                self.respond("550 Delete refused.")
+                return None
+            return base.ftp_DELE(self, path)
 
-          Handler.authorizer = authorizer Handler.permit_foreign_addresses = False if args.tls : Handler.certfile,
-       Handler.keyfile = make_certificate(args.state_folder) Handler.tls_control_required =
-           args.tls == "required" Handler.tls_data_required =
-               args.tls ==
-               "required" Handler.dtp_handler = TlsDataChannel if args.stall_after > 0
-    : Handler.dtp_handler = stalling(Handler.dtp_handler, args.stall_after)
+    Handler.authorizer = authorizer
+    Handler.permit_foreign_addresses = False
+    if args.tls:
+        Handler.certfile, Handler.keyfile = make_certificate(args.state_folder)
+        Handler.tls_control_required = args.tls == "required"
+        Handler.tls_data_required = args.tls == "required"
+        Handler.dtp_handler = TlsDataChannel
+    if args.stall_after > 0:
+        Handler.dtp_handler = stalling(Handler.dtp_handler, args.stall_after)
 
-                                                    server = FTPServer(("127.0.0.1", args.port), Handler)
-                                                                 print("port %d" % server.address[1], flush = True)
-                                                                     server.serve_forever(handle_exit = True)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
+    print("port %d" % server.address[1], flush=True)
+    server.serve_forever(handle_exit=True)
 
-                                                                         if __name__ == "__main__" : sys.exit(main())
+
+if __name__ == "__main__":
+    sys.exit(main())
