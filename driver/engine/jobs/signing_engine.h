@@ -30,8 +30,9 @@ namespace quon {
 class PrintOutput;
 class IPrinterSystem;
 
-// Documents fetched from elsewhere (the FTP sources), polled after every
-// local pick-up pass. It may sign at once through ExecuteAllCmd.
+// Documents fetched from elsewhere (the FTP sources), polled after a local
+// pick-up pass (at most once between two job ticks while those run). It may
+// sign at once through ExecuteAllCmd.
 class IRemotePickup {
 public:
     virtual ~IRemotePickup() = default;
@@ -119,6 +120,7 @@ private:
     DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
     PickupMemory pickup_;
     IRemotePickup* remote_ = nullptr;
+    bool polledSinceJobTick_ = false;  // see pickupTick()
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;
