@@ -45,7 +45,8 @@ struct FtpOptions {
 };
 
 // The options the programs run with: QUON_FTP_TLS=require makes TLS required,
-// QUON_FTP_CA_FILE names further trusted certificates.
+// QUON_FTP_CA_FILE names further trusted certificates, QUON_FTP_STALL_SECONDS
+// sets the stall timeout in whole seconds (1 to 86400; otherwise 30 s stays).
 FtpOptions ftpOptionsFromEnvironment();
 
 // A remote file as a lookup found it.

@@ -25,6 +25,11 @@ std::string joined(const std::vector<std::string>& items) {
     return text;
 }
 
+std::string twoDigits(int n) {
+    const std::string digits = std::to_string(n);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
 }  // namespace
 
 DriverInstall::DriverInstall(const fs::path& root)
@@ -35,22 +40,25 @@ DriverInstall::DriverInstall(const fs::path& root)
 }
 
 void DriverInstall::writeSettings(const DriverParams& p) const {
-    const std::vector<std::string> lines = {"comcom1",
-                                            "fin" + joined(p.sources),
-                                            "sup1",
-                                            "dos0",
-                                            "AJE0",
-                                            "Glo0",
-                                            "autostart",
-                                            "Elo0",
-                                            "Sst00",
-                                            "Sen00",
-                                            "PrN" + joined(p.outputs),
-                                            "Upr0",
-                                            "IdTe2e",
-                                            "Sep" + p.separator,
-                                            "4370",
-                                            "SIN0"};
+    std::vector<std::string> lines = {"comcom1",
+                                      "fin" + joined(p.sources),
+                                      "sup1",
+                                      "dos0",
+                                      "AJE0",
+                                      "Glo0",
+                                      "autostart",
+                                      "Elo0",
+                                      "Sst00",
+                                      "Sen00",
+                                      "PrN" + joined(p.outputs),
+                                      "Upr0",
+                                      "IdTe2e",
+                                      "Sep" + p.separator,
+                                      "4370",
+                                      "SIN0"};
+    // Read only after a "fin" line with an FTP source.
+    lines.push_back(p.ftpUse ? "FTP1" : "FTP0");
+    lines.push_back("FTI" + twoDigits(p.ftpInterval));
     if (!replaceFile(program_ / "Param.ini", joinCrLf(lines)).ok()) throw std::runtime_error("cannot write Param.ini");
     if (!replaceFile(program_ / "Param2.ini", joinCrLf({"[taxEKeep]=True", "[taxConnect]=False"})).ok())
         throw std::runtime_error("cannot write Param2.ini");
@@ -74,6 +82,7 @@ bool DriverProcess::start() {
     const std::string log = (install_.work() / "driver.log").string();
     const std::string work = install_.work().string();
     std::vector<std::string> env = headlessEnvironment(install_.runtime(), install_.drive(), true);
+    env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

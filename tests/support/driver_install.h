@@ -20,6 +20,8 @@ struct DriverParams {
     std::vector<std::string> sources;  // "fin" items
     std::vector<std::string> outputs;  // "PrN" items
     std::string separator;             // "Sep"
+    bool ftpUse = false;               // "FTP": FTP documents signed at once and answered
+    int ftpInterval = 0;               // "FTI": seconds between polls of the FTP sources
 };
 
 class DriverInstall {
@@ -56,6 +58,8 @@ public:
     // Starts the program (hidden, "-h"); its output goes to driver.log in the
     // current folder. False when it could not be started.
     bool start();
+    // "NAME=value" added to the program's environment at the next start().
+    void addEnvironment(std::string entry) { extraEnvironment_.push_back(std::move(entry)); }
     // True once the driver has greeted the device and written Serial.Num.
     bool waitUntilOnLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // SIGKILL: the machine loses power, as far as the driver can tell.
@@ -69,6 +73,7 @@ public:
 private:
     void reap(int signal);
     const DriverInstall& install_;
+    std::vector<std::string> extraEnvironment_;
     pid_t pid_ = -1;
 };
 

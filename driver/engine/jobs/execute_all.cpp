@@ -485,11 +485,17 @@ void SigningEngine::pickupTick() {
     guarded("pick-up", [&] { Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize, &pickup_, tell}); });
     busy_ = false;
     // Not busy: a fetched document may be signed at once (ExecuteAllCmd). The
-    // poll stops both timers while it works.
-    if (pollRemoteSources) guarded("FTP", pollRemoteSources);
+    // poll stops both timers while it works, so a job tick that falls due
+    // meanwhile is lost; polls back to back (no interval, a server that
+    // stalls every transfer) would keep the spool's jobs waiting for ever.
+    // While job ticks run, one comes between two polls.
+    if (!pollRemoteSources || (jobsEnabled_ && polledSinceJobTick_)) return;
+    polledSinceJobTick_ = true;
+    guarded("FTP", pollRemoteSources);
 }
 
 void SigningEngine::jobTick() {
+    polledSinceJobTick_ = false;
     if (busy_ || !driveLock_.admit([this](const std::string& text) { msgBoxQuon(text, MsgIcon::Warning); })) return;
     busy_ = true;
     d_.view.setExitPicture(1);

@@ -86,9 +86,9 @@ public:
     std::function<void()> unloadWindow;
     // The reprint of the last document ("last no question"), once it exists.
     std::function<void()> reprintLast;
-    // The documents fetched from elsewhere (the FTP sources), polled at every
-    // pick-up tick after the local pick-up; they may be signed at once
-    // through ExecuteAllCmd.
+    // The documents fetched from elsewhere (the FTP sources), polled after a
+    // local pick-up pass (at most once between two job ticks while those
+    // run); they may be signed at once through ExecuteAllCmd.
     std::function<void()> pollRemoteSources;
 
 private:
@@ -111,6 +111,7 @@ private:
     JobJournal journal_;
     DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
     PickupMemory pickup_;
+    bool polledSinceJobTick_ = false;  // see pickupTick()
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;

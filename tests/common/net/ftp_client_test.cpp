@@ -395,5 +395,24 @@ TEST(FtpOptionsFromEnvironment, ReadsTlsAndTheCaFile) {
     EXPECT_TRUE(options.caFile.empty());
 }
 
+TEST(FtpOptionsFromEnvironment, ReadsTheStallTimeoutInWholeSeconds) {
+    const std::chrono::milliseconds byDefault = FtpOptions{}.stallTimeout;
+    const std::pair<const char*, std::chrono::milliseconds> cases[] = {
+        {"2", std::chrono::seconds(2)},
+        {"86400", std::chrono::hours(24)},
+        {"0", byDefault},
+        {"-5", byDefault},
+        {"soon", byDefault},
+        {"", byDefault},
+        {"86401", byDefault},
+    };
+    for (const auto& [value, expected] : cases) {
+        ::setenv("QUON_FTP_STALL_SECONDS", value, 1);
+        EXPECT_EQ(ftpOptionsFromEnvironment().stallTimeout, expected) << value;
+    }
+    ::unsetenv("QUON_FTP_STALL_SECONDS");
+    EXPECT_EQ(ftpOptionsFromEnvironment().stallTimeout, byDefault);
+}
+
 }  // namespace
 }  // namespace quon

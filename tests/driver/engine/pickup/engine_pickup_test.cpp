@@ -1,6 +1,6 @@
 // The signing engine's side of pick-up: one engine works a drive at a time,
-// and what pick-up has to tell the operator reaches the engine's message box
-// and its status label.
+// what pick-up has to tell the operator reaches the engine's message box and
+// its status label, and the remote sources' polls leave the jobs their turn.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,27 @@ TEST_F(EnginePickup, PickUpTellsTheOperatorOfASourceItCannotDelete) {
     EXPECT_TRUE(view.saw(prompter.texts()[0]));
     for (int i = 0; i < 30; ++i) engine->pickupTick();
     EXPECT_EQ(spooled().size(), 1u) << "taken again";
+}
+
+// A poll keeps both timers off, so the job tick that falls due while it
+// works is lost: polls at every pick-up tick (a server that stalls each
+// transfer) would leave the spool's jobs waiting for ever.
+TEST_F(EnginePickup, TheRemoteSourcesArePolledOnceBetweenTwoJobTicks) {
+    int polls = 0;
+    engine->pollRemoteSources = [&polls] { ++polls; };
+    engine->setTimers(true, true);
+    engine->pickupTick();
+    engine->pickupTick();
+    EXPECT_EQ(polls, 1) << "polled again before a job tick";
+    engine->jobTick();
+    engine->pickupTick();
+    EXPECT_EQ(polls, 2);
+    // Without job ticks there is nothing to wait for.
+    engine->setTimers(true, false);
+    engine->pickupTick();
+    engine->pickupTick();
+    EXPECT_EQ(polls, 4);
+    engine->pollRemoteSources = nullptr;
 }
 
 }  // namespace
