@@ -186,7 +186,8 @@ public:
             return lookup;
         }
         prepare(ftp::fileUrl(server_, *file));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);  // SIZE, no transfer
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);    // SIZE, no transfer
+        curl_easy_setopt(curl_, CURLOPT_FILETIME, 1L);  // and MDTM
         const CURLcode rc = curl_easy_perform(curl_);
         if (rc == CURLE_REMOTE_FILE_NOT_FOUND) {
             lookup.kind = FtpLookup::Kind::NotFound;
@@ -202,6 +203,9 @@ public:
         } else {
             lookup.kind = FtpLookup::Kind::Found;
             lookup.size = static_cast<std::uint64_t>(size);
+            curl_off_t modified = -1;
+            if (curl_easy_getinfo(curl_, CURLINFO_FILETIME_T, &modified) == CURLE_OK && modified >= 0)
+                lookup.modified = static_cast<std::int64_t>(modified);
         }
         return lookup;
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/result.h"
@@ -53,6 +54,9 @@ FtpOptions ftpOptionsFromEnvironment();
 struct FtpLookup {
     enum class Kind { Found, NotFound, Failed } kind = Kind::Failed;
     std::uint64_t size = 0;
+    // When it was last written, in seconds since 1970 (UTC), as the server's
+    // MDTM gives it; nothing when the server does not tell.
+    std::optional<std::int64_t> modified;
     std::string error;  // for Failed
 };
 

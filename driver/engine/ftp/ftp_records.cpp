@@ -47,7 +47,7 @@ std::optional<FtpRecord> FtpRecords::find(const FtpSource& source) const {
     auto text = readFile(pathOf(source));
     if (!text) return std::nullopt;
     std::string_view rest = *text;
-    std::string fields[4];
+    std::string fields[5];
     for (std::string& field : fields) {
         const std::size_t end = rest.find(kCrLf);
         if (end == std::string_view::npos) return std::nullopt;
@@ -57,13 +57,20 @@ std::optional<FtpRecord> FtpRecords::find(const FtpSource& source) const {
     auto state = stateOf(fields[0]);
     auto size = parseWholeNumber(fields[1]);
     if (!state || !size || *size < 0) return std::nullopt;
-    return FtpRecord{*state, static_cast<std::uint64_t>(*size), fields[2], fields[3], std::string(rest)};
+    std::optional<std::int64_t> modified;
+    if (!fields[4].empty()) {
+        auto seconds = parseWholeNumber(fields[4]);
+        if (!seconds) return std::nullopt;
+        modified = *seconds;
+    }
+    return FtpRecord{*state, static_cast<std::uint64_t>(*size), fields[2], fields[3], modified, std::string(rest)};
 }
 
 bool FtpRecords::record(const FtpSource& source, const FtpRecord& e) {
     if (!makePrivateFolder(folder_)) return false;
     const std::string crlf(kCrLf);
-    const std::string head = word(e.state) + crlf + std::to_string(e.size) + crlf + e.sha1 + crlf + e.signingId + crlf;
+    const std::string head = word(e.state) + crlf + std::to_string(e.size) + crlf + e.sha1 + crlf + e.signingId + crlf +
+                             (e.modified ? std::to_string(*e.modified) : std::string()) + crlf;
     return replacePrivateFile(pathOf(source), {head, e.answer}).ok();
 }
 

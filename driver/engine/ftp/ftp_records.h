@@ -8,7 +8,8 @@
 // signed a second time.
 //
 // One file per source, beside the job journal:
-//   state word CR LF size CR LF SHA-1 of the content CR LF signing ID CR LF answer bytes
+//   state word CR LF size CR LF SHA-1 of the content CR LF signing ID CR LF
+//   the server's time of the file (seconds since 1970; empty when unknown) CR LF answer bytes
 
 #include <cstdint>
 #include <filesystem>
@@ -26,9 +27,10 @@ struct FtpRecord {
         Spooled,   // put into the spool folder (once its pending marker is gone)
     } state = State::Signing;
     std::uint64_t size = 0;
-    std::string sha1;       // of the file as the server gave it
-    std::string signingId;  // the device's ID for this signing (IBox::nextSigningId)
-    std::string answer;     // the answer file's bytes, when there is one
+    std::string sha1;                      // of the file as the server gave it
+    std::string signingId;                 // the device's ID for this signing (IBox::nextSigningId)
+    std::optional<std::int64_t> modified;  // when the server wrote the file, when it tells
+    std::string answer;                    // the answer file's bytes, when there is one
 };
 
 class FtpRecords {

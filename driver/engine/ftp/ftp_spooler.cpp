@@ -113,7 +113,7 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
 
     const fs::path local = localPathOf(*source);
     Fetched fetched{fetchedPathFor(local)};
-    if (FtpGetFileQuon(transferFor(*source), *source, fetched.path) != FtpFetch::Fetched) return;
+    if (FtpGetFileQuon(transferFor(*source), *source, fetched.path, &fetched.modified) != FtpFetch::Fetched) return;
     lastFailure_.erase(describeFtpSource(*source));
     auto identity = identify(fetched.path);
     if (!identity) {
@@ -125,10 +125,13 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
     fetched.size = identity->first;
     fetched.sha1 = identity->second;
 
-    // The record of this source counts when it is of this very document (and,
-    // for a spooled one, when its jobs did reach the spool folder).
+    // The record of this source counts when it is of this very file (and,
+    // for a spooled one, when its jobs did reach the spool folder). The same
+    // bytes written again after the file was deleted are a new document: the
+    // server's time of the file tells them apart, when it tells.
     std::optional<FtpRecord> earlier = records_.find(*source);
-    if (earlier && (earlier->size != fetched.size || earlier->sha1 != fetched.sha1 ||
+    const bool rewritten = earlier && earlier->modified && fetched.modified && *earlier->modified != *fetched.modified;
+    if (earlier && (earlier->size != fetched.size || earlier->sha1 != fetched.sha1 || rewritten ||
                     (earlier->state == FtpRecord::State::Spooled && records_.pending(*source)))) {
         records_.forget(*source);
         earlier.reset();
@@ -152,7 +155,8 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
                          std::optional<FtpRecord> earlier) {
     // A document whose signing was cut short keeps its signing ID: the device
     // answers with the signature it already gave, instead of a second one.
-    FtpRecord entry = earlier.value_or(FtpRecord{FtpRecord::State::Signing, fetched.size, fetched.sha1, {}, {}});
+    FtpRecord entry = earlier.value_or(
+        FtpRecord{FtpRecord::State::Signing, fetched.size, fetched.sha1, {}, fetched.modified, {}});
     if (entry.signingId.empty()) entry.signingId = FtpRecords::newSigningId(entry);
     if (!records_.record(source, entry)) {
         logLine("FTP " + describeFtpSource(source) +
@@ -219,6 +223,7 @@ void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched&
                           fetched.size,
                           fetched.sha1,
                           {},
+                          fetched.modified,
                           outOfOrder && d_.drv.FtpUse_ ? outOfOrderAnswer() : std::string()};
     if (!records_.record(source, entry) || !records_.makePendingMarker(source)) {
         move.abandon();

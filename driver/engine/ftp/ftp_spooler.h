@@ -40,6 +40,7 @@ private:
         std::filesystem::path path;  // the fetched file, beside the local path
         std::uint64_t size = 0;
         std::string sha1;
+        std::optional<std::int64_t> modified;  // on the server, when it tells
     };
 
     bool due() const;

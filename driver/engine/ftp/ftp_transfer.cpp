@@ -55,7 +55,8 @@ std::unique_ptr<IFtpSession> openAndConnect(const FtpTransferDeps& d, const FtpS
 
 }  // namespace
 
-FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const fs::path& saveTo) {
+FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const fs::path& saveTo,
+                        std::optional<std::int64_t>* modified) {
     std::unique_ptr<IFtpSession> session = openAndConnect(d, source, FtpDataMode::Passive);
     if (!session) return FtpFetch::NoConnection;
     d.view.setStage(ftp_text::kReading);
@@ -70,6 +71,7 @@ FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const
         d.view.repaint();
         return FtpFetch::NotFound;
     }
+    if (modified) *modified = found.modified;
     d.view.setStage(ftp_text::kCopying);
     d.view.repaint();
     auto lastPaint = std::chrono::steady_clock::now();

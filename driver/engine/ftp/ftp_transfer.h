@@ -4,8 +4,10 @@
 // its own connection and closes it before returning. Why a step failed goes
 // to the log, never with the password.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/net/ftp_client.h"
@@ -30,8 +32,10 @@ enum class FtpFetch {
 
 // Up to three openings of the library, one login (passive mode), the lookup
 // and the byte-exact fetch to `saveTo`, replacing it. The remote file stays:
-// the caller deletes it once the document is safely in hand.
-FtpFetch FtpGetFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& saveTo);
+// the caller deletes it once the document is safely in hand. `modified`
+// gets when the server says the file was last written, when it says so.
+FtpFetch FtpGetFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& saveTo,
+                        std::optional<std::int64_t>* modified = nullptr);
 
 // Deletes the remote file of `source`; false when that failed.
 bool FtpDeleteFileQuon(const FtpTransferDeps& deps, const FtpSource& source);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "common/net/ftp_paths.h"
 #include "common/sha1.h"
@@ -225,6 +227,18 @@ TEST_F(FtpClientTest, ChangesFolderFromTheLoginFolderOrTheRoot) {
     ASSERT_TRUE(session->put(local / "a", "copy.txt"));
     ASSERT_TRUE(session->remove("copy.txt"));
     EXPECT_EQ(server.logins(), 1);  // all of it over the one connection
+}
+
+TEST_F(FtpClientTest, TellsWhenTheRemoteFileWasLastWritten) {
+    const fs::path file = served.write("doc.txt", "document");
+    const timespec written[2] = {{1767323045, 0}, {1767323045, 0}};  // 2026-01-02 03:04:05 UTC
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), written, 0), 0);
+    FtpServer server(served.path(), withPassword());
+    auto session = login(server);
+    ASSERT_TRUE(session);
+    const FtpLookup lookup = session->find("doc.txt");
+    ASSERT_EQ(lookup.kind, FtpLookup::Kind::Found) << lookup.error;
+    EXPECT_EQ(lookup.modified, std::optional<std::int64_t>(1767323045));
 }
 
 TEST_F(FtpClientTest, RemovesAFileAndReportsARefusedRemoval) {

@@ -214,6 +214,24 @@ TEST_F(FtpExchangeTest, DocumentFetchedAgainBeforeItsDeletionIsNotSignedTwice) {
     EXPECT_EQ(totalCounter(), before + 2);
 }
 
+TEST_F(FtpExchangeTest, SameBytesWrittenAgainAfterTheDeletionAreANewDocument) {
+    // The driver stopped after the server deleted the document and before it
+    // forgot it: its record is still there when the same bytes come again.
+    server->restart({.refuseDelete = true});
+    putRemote("invoice.txt", "SAME BYTES\r\n");
+    const long long before = totalCounter();
+    poll();
+    ASSERT_EQ(totalCounter(), before + 1);
+    fs::remove(remote("invoice.txt"));
+    server->restart({});
+
+    putRemote("invoice.txt", "SAME BYTES\r\n");
+    fs::last_write_time(remote("invoice.txt"), fs::last_write_time(remote("invoice.txt")) + std::chrono::minutes(1));
+    poll();
+    EXPECT_EQ(totalCounter(), before + 2);
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+}
+
 TEST_F(FtpExchangeTest, AnswerThatCannotBeSentIsSaidAndSentAtTheNextPoll) {
     putRemote("invoice.txt", "DOC\r\n");
     drv.SupressError_ = false;
