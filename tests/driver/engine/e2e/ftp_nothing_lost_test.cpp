@@ -144,8 +144,14 @@ protected:
 
     int historyCopiesHolding(const std::string& token) const {
         int count = 0;
-        for (const auto& file : filesIn(install_.history()))
-            if (!file.filename().string().starts_with("B") && readBytes(file).find(token) != std::string::npos) ++count;
+        // A history copy, not its signature file ("B" + the copy's name; a
+        // serial number may begin with "B" too).
+        std::error_code ec;
+        for (const auto& file : filesIn(install_.history())) {
+            const std::string name = file.filename().string();
+            if (name.starts_with("B") && fs::exists(file.parent_path() / name.substr(1), ec)) continue;
+            if (readBytes(file).find(token) != std::string::npos) ++count;
+        }
         return count;
     }
 
