@@ -168,14 +168,17 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
         logLine("FTP " + describeFtpSource(source) + ": " + placed.error());
         return;
     }
+    bool answered = false;
     {
         Borrowed document(d_.drv.FileIn, local.string());
         Borrowed resultName(d_.drv.ResultFilename_, {});
-        engine_.ExecuteAllCmd(std::to_string(printerIndex), entry.signingId);
+        answered = engine_.ExecuteAllCmd(std::to_string(printerIndex), entry.signingId);
     }
-    auto answer = readFile(d_.currentFolder / "Result");
+    // Only this job's own answer goes back; without one the document is tried
+    // again at the next poll, with the same signing ID.
+    auto answer = answered ? readFile(d_.currentFolder / "Result")
+                           : Result<std::string>::failure(d_.drv.ResultFileError_);
     if (!answer) {
-        // Tried again at the next poll, with the same signing ID.
         logLine("FTP " + describeFtpSource(source) + ": no answer to send back: " + answer.error());
         return;
     }

@@ -103,6 +103,8 @@ public:
           cmdPrnDev_(std::move(cmdPrnDev)),
           signingId_(std::move(signingId)) {}
 
+    bool answerWritten() const { return answerWritten_; }
+
     void run() {
         showWaiting(d_.view);
         if (file_.empty()) return;
@@ -123,6 +125,7 @@ private:
 
     std::string cmdPrnDev_;
     std::string signingId_;
+    bool answerWritten_ = false;
     bool tooLarge_ = false;
     std::string deviceReply_;  // before any conversion for a DOS printer
 };
@@ -156,6 +159,8 @@ void CommandJob::writeAnswer() {
                                      resultFileContent(err_, resultText(), qr_));
         !written)
         drv.ResultFileError_ = unwrittenAnswerText(err_, deviceReply_, written.error());
+    else
+        answerWritten_ = true;
     answered();
 }
 
@@ -189,17 +194,19 @@ void CommandJob::keepAndPrint() {
 
 }  // namespace
 
-void SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::string& signingId) {
+bool SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::string& signingId) {
     // A repaint lets window events run, and the status window's activation
     // starts this job: never a second one inside the first.
-    if (busy_) return;
+    if (busy_) return false;
     busy_ = true;
     struct BusyUntilReturn {
         bool& busy;
         ~BusyUntilReturn() { busy = false; }
     } busyUntilReturn{busy_};
     setTimers(false, false);  // the caller enables them again when it needs them
-    CommandJob(*this, d_, CmdPrnDev_, signingId).run();
+    CommandJob job(*this, d_, CmdPrnDev_, signingId);
+    job.run();
+    return job.answerWritten();
 }
 
 }  // namespace quon

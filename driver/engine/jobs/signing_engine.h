@@ -71,7 +71,9 @@ public:
     // folder (a command line, an FTP answer); see execute_all_cmd.cpp.
     // `signingId`, when given, is the device's ID for the signing: the same
     // document tried again after the program was stopped gives the same one.
-    void ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {});
+    // True when the job's result file was written (false: not run, or the
+    // file could not be written), so a caller never takes an older one.
+    bool ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {});
 
     // Signing stopped: another engine may take the drive.
     void releaseDrive() { driveLock_.release(); }
