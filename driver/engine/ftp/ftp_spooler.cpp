@@ -6,11 +6,12 @@
 #include "common/codec.h"
 #include "common/log.h"
 #include "common/number_text.h"
-#include "common/sha1.h"
 #include "common/text_file.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/ftp/ftp_texts.h"
+#include "driver/engine/jobs/execute_all_cmd.h"
 #include "driver/engine/pickup/job_pieces.h"
+#include "driver/engine/pickup/source_identity.h"
 #include "driver/engine/pickup/source_watch.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/pickup/spooler.h"
@@ -28,21 +29,6 @@ constexpr std::int64_t kMillisecondsPerSecond = 1000;
 // be a new document; a fetch cut short never leaves anything at the local path.
 fs::path fetchedPathFor(const fs::path& local) {
     return local.parent_path() / ("." + local.filename().string() + ".ftp");
-}
-
-// What the server gave: its size and content hash.
-std::optional<std::pair<std::uint64_t, std::string>> identify(const fs::path& file) {
-    PieceReader reader(file);
-    if (!reader.isOpen()) return std::nullopt;
-    Sha1 sha;
-    std::uint64_t size = 0;
-    std::string piece;
-    while (reader.next(piece)) {
-        sha.update(piece);
-        size += piece.size();
-    }
-    if (!reader.error().empty()) return std::nullopt;
-    return std::make_pair(size, sha.finishHex());
 }
 
 // Values of the status window's state changed for one job and put back after it.
@@ -104,8 +90,9 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
                         const std::vector<std::string>& outputs) {
     const std::optional<FtpSource> source = parseFtpSource(item);
     if (!source) {
-        tellOnce("Η πηγή FTP στη θέση " + std::to_string(position + 1) +
-                 " δεν έχει τα έξι πεδία διακομιστής|χρήστης|κωδικός|φάκελος|αρχείο|τοπικό αρχείο.");
+        logChange("position " + std::to_string(position),
+                  "Η πηγή FTP στη θέση " + std::to_string(position + 1) +
+                      " δεν έχει τα έξι πεδία διακομιστής|χρήστης|κωδικός|φάκελος|αρχείο|τοπικό αρχείο.");
         return;
     }
     const int printerIndex = outputs.size() >= sourceCount ? static_cast<int>(position) : 0;
@@ -115,15 +102,15 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
     Fetched fetched{fetchedPathFor(local)};
     if (FtpGetFileQuon(transferFor(*source), *source, fetched.path, &fetched.modified) != FtpFetch::Fetched) return;
     lastFailure_.erase(describeFtpSource(*source));
-    auto identity = identify(fetched.path);
-    if (!identity) {
+    std::error_code sizeError;
+    fetched.size = fs::file_size(fetched.path, sizeError);
+    fetched.sha1 = contentHash(fetched.path, d_.pieceSize);
+    if (sizeError || fetched.sha1.empty()) {
         logLine("FTP " + describeFtpSource(*source) + ": the fetched file cannot be read: " + fetched.path.string());
         std::error_code ec;
         fs::remove(fetched.path, ec);
         return;
     }
-    fetched.size = identity->first;
-    fetched.sha1 = identity->second;
 
     // The record of this source counts when it is of this very file (and,
     // for a spooled one, when its jobs did reach the spool folder). The same
@@ -176,7 +163,7 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
     }
     // Only this job's own answer goes back; without one the document is tried
     // again at the next poll, with the same signing ID.
-    auto answer = answered ? readFile(d_.currentFolder / "Result")
+    auto answer = answered ? readFile(commandResultPath(d_.currentFolder, {}))
                            : Result<std::string>::failure(d_.drv.ResultFileError_);
     if (!answer) {
         logLine("FTP " + describeFtpSource(source) + ": no answer to send back: " + answer.error());
@@ -195,7 +182,7 @@ void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched&
         logLine("FTP " + describeFtpSource(source) + ": " + placed.error());
         return;
     }
-    StagedMove move(bboxFolder(d_.drive) / "Staging", spoolFolder(d_.drive));
+    StagedMove move(stagingFolder(d_.drive), spoolFolder(d_.drive));
     if (!move.recover()) return;
     const std::string code = newJobCode(d_.clock.now());
     int lastPiece = 0;
@@ -278,7 +265,7 @@ Status FtpSpooler::placeLocally(const Fetched& fetched, const fs::path& local) c
 
 bool FtpSpooler::sendAnswer(const FtpSource& source, const std::string& answer) {
     const fs::path outFile = d_.currentFolder / (answerBaseName(source.localPath) + ".Out");
-    const fs::path resultFile = d_.currentFolder / "Result";
+    const fs::path resultFile = commandResultPath(d_.currentFolder, {});
     bool sent = false;
     if (Status written = replaceFile(outFile, answer); !written) {
         logLine("FTP " + describeFtpSource(source) + ": " + written.error());
@@ -300,11 +287,14 @@ void FtpSpooler::deleteRemote(const FtpSource& source) {
 
 FtpTransferDeps FtpSpooler::transferFor(const FtpSource& source) {
     // A server that stays down is logged once, not at every poll.
-    return {client_, d_.view, [this, key = describeFtpSource(source)](const std::string& text) {
-                std::string& last = lastFailure_[key];
-                if (text != last) logLine(text);
-                last = text;
-            }};
+    return {client_, d_.view,
+            [this, key = describeFtpSource(source)](const std::string& text) { logChange(key, text); }};
+}
+
+void FtpSpooler::logChange(const std::string& key, const std::string& text) {
+    std::string& last = lastFailure_[key];
+    if (text != last) logLine(text);
+    last = text;
 }
 
 std::string FtpSpooler::outOfOrderAnswer() const {
@@ -317,10 +307,6 @@ std::string FtpSpooler::outOfOrderAnswer() const {
 fs::path FtpSpooler::localPathOf(const FtpSource& source) const {
     const fs::path local(source.localPath);
     return local.is_relative() ? d_.currentFolder / local : local;
-}
-
-void FtpSpooler::tellOnce(const std::string& text) {
-    if (told_.insert(text).second) logLine(text);
 }
 
 }  // namespace quon

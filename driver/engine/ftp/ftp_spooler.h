@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -63,15 +62,16 @@ private:
     std::string outOfOrderAnswer() const;
     FtpTransferDeps transferFor(const FtpSource& source);
     std::filesystem::path localPathOf(const FtpSource& source) const;
-    void tellOnce(const std::string& text);
+    // Logs `text` unless it is what was last logged under `key`: a server
+    // that stays down, or a source item that stays wrong, is told once.
+    void logChange(const std::string& key, const std::string& text);
 
     SigningEngine& engine_;
     EngineDeps d_;
     IFtpClient& client_;
     FtpRecords records_;
-    std::optional<std::int64_t> lastPollEnd_;  // milliseconds, as millisecondsOf gives them
-    int piecesThisPoll_ = 0;                   // spool names of split files are numbered within a poll
-    std::set<std::string> told_;
+    std::optional<std::int64_t> lastPollEnd_;         // milliseconds, as millisecondsOf gives them
+    int piecesThisPoll_ = 0;                          // spool names of split files are numbered within a poll
     std::map<std::string, std::string> lastFailure_;  // per source: the failure last logged
 };
 

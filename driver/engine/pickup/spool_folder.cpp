@@ -11,6 +11,7 @@ namespace fs = std::filesystem;
 fs::path bboxFolder(const fs::path& drive) { return drive / "BBox"; }
 fs::path spoolFolder(const fs::path& drive) { return bboxFolder(drive) / "Spool"; }
 fs::path bboxHistoryFolder(const fs::path& drive) { return bboxFolder(drive) / "History"; }
+fs::path stagingFolder(const fs::path& drive) { return bboxFolder(drive) / "Staging"; }
 
 namespace {
 constexpr std::size_t kSerialLength = 11;

@@ -21,6 +21,8 @@ namespace quon {
 std::filesystem::path bboxFolder(const std::filesystem::path& drive);
 std::filesystem::path spoolFolder(const std::filesystem::path& drive);
 std::filesystem::path bboxHistoryFolder(const std::filesystem::path& drive);
+// <drive>/BBox/Staging: jobs written whole before they move into the spool folder.
+std::filesystem::path stagingFolder(const std::filesystem::path& drive);
 
 inline constexpr std::string_view kReissueCode = "000099";
 inline constexpr std::string_view kReissueSuffix = ".reIssue";

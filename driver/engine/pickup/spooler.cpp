@@ -27,8 +27,6 @@ constexpr const char* kNotAgain = "). Δεν θα σταλεί ξανά όσο �
 constexpr const char* kNotTaken = " δεν στάλθηκε για σήμανση: δεν μπορεί να διαγραφεί (";
 constexpr const char* kNotRecorded = ") ούτε να σημειωθεί ως σταλμένο.";
 
-fs::path stagingFolder(const fs::path& drive) { return bboxFolder(drive) / "Staging"; }
-
 bool endsWith(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
