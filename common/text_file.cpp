@@ -12,18 +12,22 @@ namespace {
 
 std::string describe(const fs::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
-// Writes all bytes to an open descriptor, retrying short writes.
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;  // nothing taken: the disk is full
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
+
+namespace {
 
 Status writeWithFlags(const fs::path& path, std::string_view bytes, int flags) {
     int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

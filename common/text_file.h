@@ -36,6 +36,9 @@ std::string joinCrLf(const std::vector<std::string>& lines);
 // Creates the file anew with exactly these bytes.
 Status writeFile(const std::filesystem::path& path, std::string_view bytes);
 Status appendFile(const std::filesystem::path& path, std::string_view bytes);
+// Writes all of `bytes` to an open descriptor, retrying short and interrupted
+// writes; false (errno set) when the rest cannot be written.
+bool writeAll(int fd, std::string_view bytes);
 
 // Flushes a folder's entries to disk: a rename, creation or removal in it is
 // durable only then. Failures are ignored (not every file system can).

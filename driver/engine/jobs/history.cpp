@@ -21,16 +21,6 @@ constexpr const char* kFtpRegisterEnd = ".ftp";
 
 Status failedOn(const fs::path& path, int err) { return Status::failure(path.string() + ": " + std::strerror(err)); }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::string historyCounter(const std::string& signature) {
     return signature.size() >= 54 ? signature.substr(46, 8) : std::string();
 }
