@@ -11,6 +11,7 @@
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/engine_fixture.h"
 #include "driver/greek/greek437g.h"
+#include "support/file_size_limit.h"
 #include "support/ftp_server.h"
 
 namespace quon::testing {
@@ -229,6 +230,25 @@ TEST_F(FtpExchangeTest, SameBytesWrittenAgainAfterTheDeletionAreANewDocument) {
     fs::last_write_time(remote("invoice.txt"), fs::last_write_time(remote("invoice.txt")) + std::chrono::minutes(1));
     poll();
     EXPECT_EQ(totalCounter(), before + 2);
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+}
+
+TEST_F(FtpExchangeTest, AFullDiskLeavesTheDocumentOnTheServerAndNothingHalfWritten) {
+    drv.FtpUse_ = false;
+    const std::string document = "FULL DISK " + std::string(20000, 'x') + "\r\n";
+    putRemote("invoice.txt", document);
+    const int child = runWithFileSizeLimit(4096, [&] {
+        poll();
+        return true;
+    });
+    ASSERT_EQ(child, 1);
+    EXPECT_EQ(ReadWholeFile(remote("invoice.txt")), document);
+    EXPECT_TRUE(spooled().empty());
+    EXPECT_TRUE(listFiles(work.path(), "*invoice*").empty()) << "nothing half-fetched is left";
+
+    poll();  // room again: fetched and spooled whole
+    ASSERT_EQ(spooled().size(), 1u);
+    EXPECT_EQ(ReadWholeFile(spoolFolder(drive.path()) / spooled()[0]), document);
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
 }
 
