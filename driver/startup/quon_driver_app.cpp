@@ -19,6 +19,7 @@
 #include "driver/operations/run_info.h"
 #include "driver/operations/signing_control.h"
 #include "driver/output/print_out.h"
+#include "driver/params/frm_param2.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 
@@ -91,6 +92,12 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::PrePrintTexts, [&c] { c.runPrePrintTexts(); });
     w.wire(MenuItem::TechnicianTest, [&c] { c.runTechnicianTest(); });
     w.wire(MenuItem::DocTypesManage, [&c] { c.runDocDesk(); });
+    w.setMenuEnabled(MenuItem::Parameters2, true);
+    w.wire(MenuItem::Parameters2, [this, &w, &c] {
+        openParam2Window({env_.prompter, env_.box, [&c] { return c.state().Port(); }, env_.appFolder,
+                          []() -> const clsProp& { return GetProp(); }, [](clsProp p) { SetProp(std::move(p)); }},
+                         &w);
+    });
 
     SigningControl& s = *signing_;
     w.wire(MenuItem::StartSign, [&s] { s.StartSign_Click(); });

@@ -1,0 +1,136 @@
+// The window "Παράμετροι ΙΙ" on the offscreen platform, with the scripted
+// prompter and the device component over its emulated device: what it shows
+// when it opens, what a save writes and installs, and when it may close.
+
+#include <gtest/gtest.h>
+
+#include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/text_file.h"
+#include "component/web_update_box.h"
+#include "driver/params/frm_param2.h"
+#include "driver/params/param2_texts.h"
+#include "support/forwarding_box.h"
+#include "support/qt_app.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace quon::testing {
+namespace {
+namespace fs = std::filesystem;
+
+// The real component; the serial number the key button hands over is kept.
+class KeyWatchingBox final : public ForwardingBox {
+public:
+    using ForwardingBox::ForwardingBox;
+    void inputMinistryKey(const std::string& serial) override { keyFor.push_back(serial); }
+    std::vector<std::string> keyFor;
+};
+
+class Param2Window : public ::testing::Test {
+protected:
+    Param2Window() {
+        qtApp();
+        componentDir.write("quonports.ini", "com1 = emulated timeout=300 retries=1\r\n");
+    }
+    std::unique_ptr<FrmParam2> open() {
+        return std::make_unique<FrmParam2>(Param2EditorDeps{
+            prompter, [this] { return &box; }, [] { return std::string("com1"); }, app.path(),
+            [this]() -> const clsProp& { return shared; }, [this](clsProp p) { shared = std::move(p); }});
+    }
+    std::string param2() const { return ReadWholeFile(app / "Param2.ini"); }
+
+    TempDir app, componentDir;
+    ScriptedPrompter prompter;
+    component::WebUpdateBox real{componentDir.path(), prompter};
+    KeyWatchingBox box{real};
+    clsProp shared;  // the running driver's settings
+};
+
+TEST_F(Param2Window, OpensWithTheFileAsItIsAndNothingToSave) {
+    app.write("Param2.ini", utf8ToWin1253("[eMailSend]=True\r\n[taxConnect]=False\r\n[eMailMessage]=Γεια~σας\r\n"
+                                          "[taxEKeep]=True\r\n[webServer]=https://tax.example.gr\r\n"
+                                          "[delimiter]=;\r\n[QR Server]=https://qr.example.gr\r\n"));
+    auto w = open();
+    EXPECT_TRUE(w->chkEI()->isChecked());
+    EXPECT_FALSE(w->taxConnect()->isChecked());
+    EXPECT_TRUE(w->taxEkeep()->isChecked());
+    EXPECT_EQ(w->eMailMessage()->toPlainText(), QString::fromUtf8("Γεια\nσας"));
+    EXPECT_EQ(w->txtDelimiter()->text(), QStringLiteral(";"));
+    EXPECT_EQ(w->txtQR()->text(), QStringLiteral("https://qr.example.gr"));
+    EXPECT_FALSE(w->Changed());
+    EXPECT_FALSE(w->saveButton()->isEnabled());
+    EXPECT_TRUE(w->taxEkeep()->isEnabled());  // keeping is off in the running driver
+
+    shared.createTaxFiles = true;  // once keeping is on, the window cannot switch it off
+    EXPECT_FALSE(open()->taxEkeep()->isEnabled());
+
+    fs::remove(app / "Param2.ini");
+    auto empty = open();
+    EXPECT_EQ(empty->txtDelimiter()->text(), QString());
+    EXPECT_FALSE(empty->chkEI()->isChecked());
+}
+
+TEST_F(Param2Window, SaveWritesTheFileInstallsTheSettingsAndTellsIt) {
+    auto w = open();
+    w->eMailMessage()->setPlainText(QString::fromUtf8("Πρώτη\nΔεύτερη"));
+    w->txtWebServer()->setText(QStringLiteral("https://tax.example.gr"));
+    w->txtDelimiter()->setText(QStringLiteral("/"));
+    w->taxEkeep()->click();
+    ASSERT_TRUE(w->Changed());
+    ASSERT_TRUE(w->saveButton()->isEnabled());
+    w->save();
+
+    EXPECT_EQ(param2(), utf8ToWin1253("[eMailSend]=False\r\n[taxConnect]=False\r\n[eMailSelString]=\r\n"
+                                      "[eMailTitle]=\r\n[eMailMessage]=Πρώτη~Δεύτερη\r\n[taxEKeep]=True\r\n"
+                                      "[webServer]=https://tax.example.gr\r\n[delimiter]=/\r\n[QR Server]=\r\n"));
+    EXPECT_FALSE(fs::exists(app / "Param2.iniTMP"));
+    EXPECT_TRUE(shared.createTaxFiles);
+    EXPECT_EQ(shared.eMailMessage, utf8ToWin1253("Πρώτη\r\nΔεύτερη"));
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], param2_text::kSaved);
+    EXPECT_FALSE(w->Changed());
+    EXPECT_FALSE(w->saveButton()->isEnabled());
+}
+
+TEST_F(Param2Window, AFailedSaveChangesNeitherTheFileNorTheRunningSettings) {
+    app.write("Param2.ini", "[taxEKeep]=False\r\n");
+    fs::create_directory(app / "Param2.iniTMP");  // the temporary file cannot be written
+    auto w = open();
+    w->taxEkeep()->click();
+    w->save();
+    EXPECT_EQ(param2(), "[taxEKeep]=False\r\n");
+    EXPECT_FALSE(shared.createTaxFiles);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], param2_text::kSaveFailed);
+    EXPECT_TRUE(w->Changed());
+}
+
+TEST_F(Param2Window, ClosingWithChangesAsksAndCancelKeepsTheWindowAndItsChanges) {
+    auto w = open();
+    w->show();
+    w->txtQR()->setText(QStringLiteral("https://qr.example.gr"));
+    w->setChanged(true);
+    prompter.answer(Answer::Cancel);
+    w->exitClicked();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtQR()->text(), QStringLiteral("https://qr.example.gr"));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].text, param2_text::kUnsavedChanges);
+
+    prompter.answer(Answer::Ok);
+    w->exitClicked();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(fs::exists(app / "Param2.ini"));  // closed without saving
+}
+
+TEST_F(Param2Window, TheKeyButtonHandsTheDevicesSerialNumberToTheComponent) {
+    auto w = open();
+    w->cmkKey()->click();
+    ASSERT_EQ(box.keyFor.size(), 1u);
+    EXPECT_EQ(box.keyFor[0], BoxSerial(real, "com1"));
+    EXPECT_EQ(box.keyFor[0].size(), 11u);
+}
+
+}  // namespace
+}  // namespace quon::testing
