@@ -32,6 +32,9 @@ struct InputRequest {
     std::string prompt;
     std::string title;
     std::string defaultText;
+    // A secret (a key, a password): what is typed is not shown on the
+    // screen, and no prompter logs or keeps it.
+    bool hidden = false;
 };
 
 class IPrompter {

@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
+#include "common/wipe.h"
 #include "component/box_check.h"
 #include "component/component_texts.h"
 #include "component/document_file.h"
@@ -275,9 +276,15 @@ void WebUpdateBox::inputMinistryKey(const std::string& serial) {
     }
     // The default stays empty: a stored key is never shown.
     auto typed = context_.prompter.input(
-        {"Εισάγετε το κλειδί της Γ.Γ.Π.Σ για την ΕΑΦΔΣΣ " + serial, "Κλειδί Γ.Γ.Π.Σ", ""});
+        {"Εισάγετε το κλειδί της Γ.Γ.Π.Σ για την ΕΑΦΔΣΣ " + serial, "Κλειδί Γ.Γ.Π.Σ", "", true});
     if (!typed) return;
     std::string key = trim(utf8ToWin1253(*typed));
+    wipe(*typed);
+    // Wiped however this ends: the key lives on only in its file.
+    struct WipeKey {
+        std::string& key;
+        ~WipeKey() { wipe(key); }
+    } wipeKey{key};
     if (key.empty()) {
         context_.prompter.message({"Δεν δόθηκε κλειδί: τίποτα δεν άλλαξε.", MsgIcon::Warning, kTaxTitle});
         return;

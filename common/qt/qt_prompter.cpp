@@ -43,11 +43,17 @@ Answer QtPrompter::question(const Question& q) {
 
 std::optional<std::string> QtPrompter::input(const InputRequest& r) {
     bool ok = false;
-    QString text = QInputDialog::getText(parent_, shown(r.title), shown(r.prompt), QLineEdit::Normal,
-                                         shown(r.defaultText), &ok);
-    if (!ok) return std::nullopt;
-    QByteArray utf8 = text.toUtf8();
-    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    QString text = QInputDialog::getText(parent_, shown(r.title), shown(r.prompt),
+                                         r.hidden ? QLineEdit::Password : QLineEdit::Normal, shown(r.defaultText), &ok);
+    std::optional<std::string> typed;
+    if (ok) {
+        QByteArray utf8 = text.toUtf8();
+        typed = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        if (r.hidden) utf8.fill('\0');
+    }
+    // A secret's copies here are wiped; the caller owns the one returned.
+    if (r.hidden) text.fill(QChar(u'\0'));
+    return typed;
 }
 
 bool runsWithoutDisplay() {

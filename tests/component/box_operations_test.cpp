@@ -235,6 +235,7 @@ TEST_F(BoxOperations, TheTaxKeyIsKeptSecret) {
     box->inputMinistryKey("ABC12345678");
     ASSERT_EQ(prompter.shown().size(), 2u);
     EXPECT_EQ(prompter.shown()[0].kind, quon::testing::ShownBox::Kind::Input);
+    EXPECT_TRUE(prompter.shown()[0].hidden) << "typed without being shown";
     EXPECT_EQ(prompter.shown()[1].text.find("κλειδί-123"), std::string::npos) << "never shown";
     fs::path keyFile = dir / "Keys" / "abc12345678.key";
     EXPECT_EQ(ReadWholeFile(keyFile), utf8ToWin1253("κλειδί-123"));

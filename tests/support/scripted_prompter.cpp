@@ -21,7 +21,7 @@ Answer ScriptedPrompter::question(const Question& q) {
 }
 
 std::optional<std::string> ScriptedPrompter::input(const InputRequest& r) {
-    shown_.push_back({ShownBox::Kind::Input, r.prompt, r.title, MsgIcon::None});
+    shown_.push_back({ShownBox::Kind::Input, r.prompt, r.title, MsgIcon::None, r.hidden});
     if (inputs_.empty()) {
         unanswered_ = true;
         ADD_FAILURE() << "unscripted input box: " << r.prompt;

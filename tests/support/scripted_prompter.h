@@ -17,6 +17,7 @@ struct ShownBox {
     std::string text;  // message text, question text or input prompt
     std::string title;
     MsgIcon icon = MsgIcon::None;
+    bool hidden = false;  // an input box for a secret
 };
 
 class ScriptedPrompter final : public IPrompter {
