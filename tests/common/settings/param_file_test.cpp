@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/settings/quondll_ini.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace quon {
@@ -159,6 +161,30 @@ TEST(ParamFile, WritesInItsFixedOrderAndReadsBack) {
     DriverParams back;
     ASSERT_TRUE(ReadParamFile(dir / "Param.ini", back).ok());
     EXPECT_TRUE(back == p);
+}
+
+// What the parameters window saves replaces the old files only once written
+// whole: a full disk leaves Param.ini and quondll.ini as they were, and says so.
+TEST(ParamFile, AFailedWriteLeavesTheOldFilesWholeAndSaysWhy) {
+    TempDir dir;
+    DriverParams old = DriverParams::windowDefaults();
+    old.OutPrnNet_ = "/tmp/out.prn";
+    ASSERT_TRUE(WriteParamFile(dir / "Param.ini", old).ok());
+    ASSERT_TRUE(writeSignatureFolderLine(dir / "quondll.ini", "/old/SignFiles").ok());
+    const std::string paramBefore = dir.read("Param.ini");
+    const std::string iniBefore = dir.read("quondll.ini");
+
+    DriverParams big = old;
+    big.FileIn = std::string(100000, 'x');
+    const std::string longFolder(100000, 'f');
+    const int child = quon::testing::runWithFileSizeLimit(100, [&] {
+        const Status param = WriteParamFile(dir / "Param.ini", big);
+        const Status ini = writeSignatureFolderLine(dir / "quondll.ini", longFolder);
+        return !param && !param.error().empty() && !ini && !ini.error().empty();
+    });
+    EXPECT_EQ(child, 1) << "both writes fail, each with its reason";
+    EXPECT_EQ(dir.read("Param.ini"), paramBefore);
+    EXPECT_EQ(dir.read("quondll.ini"), iniBefore);
 }
 
 }  // namespace
