@@ -24,8 +24,13 @@ Status badValue(const std::filesystem::path& path, std::size_t lineNumber, const
 DriverParams DriverParams::windowDefaults() {
     DriverParams p;
     p.PortAsTyped = "com1";
-    p.FtpInterval_ = 5;
+    p.setFtpInterval("05");
     return p;
+}
+
+void DriverParams::setFtpInterval(const std::string& typed) {
+    FtpIntervalAsTyped = typed;
+    FtpInterval_ = typed.empty() ? 0 : static_cast<int>(parseWholeNumber(typed).value_or(0));
 }
 
 bool hasFtpSource(const std::string& fin) { return lowerAscii(fin).find("ftp:") != std::string::npos; }
@@ -96,7 +101,10 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
             if (ok) params.SignLinesMode = static_cast<int>(*n);
         }
         else if (key == "FTP" && hasFtpSource(finSoFar)) ok = readFlag(params.FtpUse_);
-        else if (key == "FTI" && hasFtpSource(finSoFar)) ok = readNumberOrBlank(params.FtpInterval_);
+        else if (key == "FTI" && hasFtpSource(finSoFar)) {
+            ok = readNumberOrBlank(params.FtpInterval_);
+            if (ok) params.FtpIntervalAsTyped = value;
+        }
 
         // clang-format on
         if (!ok) return badValue(path, lineNumber, key, value);
@@ -106,7 +114,8 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
 
 Status WriteParamFile(const std::filesystem::path& path, const DriverParams& p) {
     const bool ftp = hasFtpSource(p.FileIn);
-    auto twoDigits = [](int n) { return formatPattern(n, "00"); };
+    const std::string interval = p.FtpIntervalAsTyped.empty() ? formatPattern(p.FtpInterval_, "00")
+                                                              : p.FtpIntervalAsTyped;
     std::vector<std::string> lines = {
         "com" + p.PortAsTyped,
         "fin" + p.FileIn,
@@ -118,11 +127,11 @@ Status WriteParamFile(const std::filesystem::path& path, const DriverParams& p) 
     };
     if (p.Autostart_) lines.emplace_back("autostart");
     for (std::string line :
-         {"Elo" + flag(p.Elot_), "Sst" + twoDigits(p.SignStCh_), "Sen" + twoDigits(p.SignEndCh_), "PrN" + p.OutPrnNet_,
-          "Upr" + flag(p.UsePr_), "IdT" + p.IdTxt_, "Sep" + p.TxtSeperator_, "437" + flag(p.Cnv2437_),
-          "BuP" + p.BackupPath_, "BuZ" + flag(p.BackupCreateWZ_), "BuD" + flag(p.BackupCreateDel_), "SiF" + p.SignFlag_,
-          "SIN" + std::to_string(p.SignLinesMode), "FTP" + (ftp ? flag(p.FtpUse_) : std::string("0")),
-          "FTI" + (ftp ? twoDigits(p.FtpInterval_) : std::string("5"))})
+         {"Elo" + flag(p.Elot_), "Sst" + std::to_string(p.SignStCh_), "Sen" + std::to_string(p.SignEndCh_),
+          "PrN" + p.OutPrnNet_, "Upr" + flag(p.UsePr_), "IdT" + p.IdTxt_, "Sep" + p.TxtSeperator_,
+          "437" + flag(p.Cnv2437_), "BuP" + p.BackupPath_, "BuZ" + flag(p.BackupCreateWZ_),
+          "BuD" + flag(p.BackupCreateDel_), "SiF" + p.SignFlag_, "SIN" + std::to_string(p.SignLinesMode),
+          "FTP" + (ftp ? flag(p.FtpUse_) : std::string("0")), "FTI" + (ftp ? interval : std::string("5"))})
         lines.push_back(std::move(line));
     return replaceFile(path, joinCrLf(lines));
 }

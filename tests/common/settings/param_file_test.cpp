@@ -97,7 +97,7 @@ TEST(ParamFile, TheWriterOfDefaultValuesReadsBackUnchanged) {
     DriverParams ftp = window;
     ftp.FileIn = "FTP:host/in";
     ftp.FtpUse_ = true;
-    ftp.FtpInterval_ = 30;
+    ftp.setFtpInterval("30");
     DriverParams codes = window;
     codes.SignStCh_ = 2;
     codes.SignEndCh_ = 123;
@@ -117,6 +117,47 @@ TEST(ParamFile, TheWriterOfDefaultValuesReadsBackUnchanged) {
         Status status = ReadParamFile(dir / "Param.ini", back);
         ASSERT_TRUE(status.ok()) << c.name << ": " << status.error();
         EXPECT_TRUE(back == c.written) << c.name << ":\n" << dir.read("Param.ini");
+    }
+}
+
+// The parameters window loads Param.ini and saves it untouched: the file comes
+// back as it was, but for what the window shows otherwise (the character
+// codes as whole numbers) and the FTP keys without an FTP source.
+TEST(ParamFile, ALoadedFileSavedUntouchedComesBackAsItWas) {
+    const std::string head = "comcom2\r\nfin";
+    const std::string middle =
+        "\r\nsup1\r\ndos0\r\nAJE1\r\nFSx.res\r\nGlo0\r\nautostart\r\nElo0\r\nSst%S\r\nSen%E\r\n"
+        "PrN/out/a.prn\r\nUpr1\r\nIdT\xCA\xE1\xF4\r\nSep12\r\n4370\r\nBuP/backup/\r\nBuZ1\r\nBuD0\r\nSiF35,35\r\n"
+        "SIN2\r\n";
+    auto file = [&](const std::string& fin, const char* sst, const char* sen, const std::string& ftp) {
+        std::string text = head + fin + middle + ftp;
+        text.replace(text.find("%S"), 2, sst);
+        text.replace(text.find("%E"), 2, sen);
+        return text;
+    };
+    const std::string ftpSource = "FTP:host|u|p|in|a.txt|/tmp/a.txt";
+    struct Case {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"as the window writes it", file("/pos/*.txt", "2", "3", "FTP0\r\nFTI5\r\n"),
+         file("/pos/*.txt", "2", "3", "FTP0\r\nFTI5\r\n")},
+        {"codes of two digits", file("/pos/*.txt", "00", "00", "FTP0\r\nFTI5\r\n"),
+         file("/pos/*.txt", "0", "0", "FTP0\r\nFTI5\r\n")},
+        {"FTP keys without an FTP source", file("/pos/*.txt", "2", "3", "FTP1\r\nFTI30\r\n"),
+         file("/pos/*.txt", "2", "3", "FTP0\r\nFTI5\r\n")},
+        {"the interval as typed", file(ftpSource, "2", "3", "FTP1\r\nFTI05\r\n"),
+         file(ftpSource, "2", "3", "FTP1\r\nFTI05\r\n")},
+        {"a one-digit interval", file(ftpSource, "2", "3", "FTP1\r\nFTI5\r\n"),
+         file(ftpSource, "2", "3", "FTP1\r\nFTI5\r\n")},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("Param.ini", c.before);
+        DriverParams p = DriverParams::windowDefaults();
+        ASSERT_TRUE(ReadParamFile(dir / "Param.ini", p).ok()) << c.name;
+        ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok()) << c.name;
+        EXPECT_EQ(dir.read("Param.ini"), c.after) << c.name;
     }
 }
 
@@ -143,11 +184,11 @@ TEST(ParamFile, WritesInItsFixedOrderAndReadsBack) {
     p.SupressError_ = p.GetLogo_ = p.BackupCreateDel_ = true;
     p.IdTxt_ = "\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1";  // Windows-1253 bytes pass unchanged
     p.SignLinesMode = 1;
-    p.FtpUse_ = true;     // no FTP source: written as 0
-    p.FtpInterval_ = 30;  // no FTP source: written as 5
+    p.FtpUse_ = true;        // no FTP source: written as 0
+    p.setFtpInterval("30");  // no FTP source: written as 5
     ASSERT_TRUE(WriteParamFile(dir / "Param.ini", p).ok());
     EXPECT_EQ(dir.read("Param.ini"),
-              "comcom1\r\nfin/pos/out/*.txt\r\nsup1\r\ndos0\r\nAJE0\r\nFSx\r\nGlo1\r\nElo0\r\nSst00\r\nSen00\r\n"
+              "comcom1\r\nfin/pos/out/*.txt\r\nsup1\r\ndos0\r\nAJE0\r\nFSx\r\nGlo1\r\nElo0\r\nSst0\r\nSen0\r\n"
               "PrNWIRLaser\r\nUpr0\r\nIdT\xCA\xE1\xF4\xDC\xF3\xF4\xE7\xEC\xE1\r\nSep\r\n4370\r\nBuP\r\nBuZ0\r\nBuD1\r\n"
               "SiF\r\nSIN1\r\nFTP0\r\nFTI5\r\n");
 
