@@ -1,11 +1,10 @@
 #include "driver/params/param_editor.h"
 
-#include <openssl/crypto.h>
-
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/number_text.h"
 #include "common/settings/quondll_ini.h"
+#include "common/settings/service_codes.h"
 #include "common/wipe.h"
 #include "driver/config/startup_texts.h"
 #include "driver/params/param_texts.h"
@@ -52,14 +51,17 @@ void ParamEditor::openSpecialCharacters() {
     if (!typed) return;
     std::string code = lowerAscii(trim(*typed));
     wipe(*typed);
-    // Compared in constant time, so that how long it takes tells nothing of the code.
-    const bool right = code.size() == d_.technicianCode.size() &&
-                       CRYPTO_memcmp(code.data(), d_.technicianCode.data(), code.size()) == 0;
+    // Read at each use, so that a code set meanwhile counts at once.
+    const bool right = codeMatches(code, loadServiceCodes(d_.appFolder).technician);
     wipe(code);
     if (!right) return;
     const fs::path file = componentFolder() / "escseq.txt";
     if (!d_.runner.startDetached("xdg-open", {file.string()}))
         d_.prompter.message({param_text::kEditorNotStarted + file.string(), MsgIcon::Warning, texts::kDriverTitle});
+}
+
+void ParamEditor::tell(const std::string& text) const {
+    d_.prompter.message({text, MsgIcon::Warning, texts::kDriverTitle});
 }
 
 bool ParamEditor::save(const ParamWindowValues& values) {

@@ -20,9 +20,7 @@ struct ParamEditorDeps {
     IPrompter& prompter;
     std::function<IBox*()> box;
     IProcessRunner& runner;
-    std::filesystem::path appFolder;  // where Param.ini lies
-    // The code that opens the special-characters file (a setting; "krw" unless set).
-    std::string technicianCode = "krw";
+    std::filesystem::path appFolder;  // where Param.ini and quonCodes.ini lie
     // After a save: the main window takes the port and refreshes its connection.
     std::function<void(const std::string& port)> refreshConnection;
 };
@@ -54,6 +52,8 @@ public:
     // (each only once written whole), then the main window takes the port.
     // True when both files were written.
     bool save(const ParamWindowValues& values);
+    // A warning of the window's own, titled as the driver.
+    void tell(const std::string& text) const;
 
 private:
     std::filesystem::path componentFolder() const;

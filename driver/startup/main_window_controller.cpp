@@ -115,6 +115,7 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
     if (Status read = readParamsInto(state_, paramFile, ParamScope::SecondRead); !read.ok()) {
         // The parameters window is where a broken Param.ini is put right.
         paramReadFailed(read);
+        if (d_.openParameters) d_.openParameters();
         return StartupEnd::Stopped;
     }
 
@@ -209,6 +210,11 @@ void MainWindowController::searchDevice() {
         d_.signing->StartSign_Click();
         d_.signing->clearInactiveBox();
     }
+}
+
+void MainWindowController::RefreshConnection(const std::string& port) {
+    state_.setPort(port);
+    searchDevice();
 }
 
 void MainWindowController::trayMessage(int message) {

@@ -27,6 +27,9 @@ struct MainWindowDeps {
     std::filesystem::path appFolder;      // Param.ini, the other programs
     std::filesystem::path currentFolder;  // Serial.Num
     ISigningControl* signing = nullptr;   // the signing engine, once there is one
+    // The parameters window without blocking, where a Param.ini that cannot
+    // be read is put right.
+    std::function<void()> openParameters;
 };
 
 class MainWindowController {
@@ -43,8 +46,10 @@ public:
     StartupEnd startUp();
     // True when it showed the read error box.
     bool activate();
-    // A click or key on the device status box, or RefreshConnection.
+    // A click or key on the device status box.
     void searchDevice();
+    // After the parameters were saved: the port as saved, then the search.
+    void RefreshConnection(const std::string& port);
     // The tray icon's mouse message: 515 double click, 516 right button.
     void trayMessage(int message);
     // The window is being unloaded. True when a signing run goes on, which

@@ -19,6 +19,7 @@
 #include "driver/operations/run_info.h"
 #include "driver/operations/signing_control.h"
 #include "driver/output/print_out.h"
+#include "driver/params/frm_param.h"
 #include "driver/params/frm_param2.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
@@ -39,6 +40,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     // control read and write the same state.
     MainWindowDeps deps{env_.prompter, *window_,       env_.peers,         env_.runner, env_.instance,
                         env_.box,      env_.appFolder, env_.currentFolder, nullptr};
+    deps.openParameters = [this] { openParamWindow(paramEditorDeps(), window_.get()); };
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     DriverState& drv = controller_->state();
 
@@ -92,7 +94,7 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::PrePrintTexts, [&c] { c.runPrePrintTexts(); });
     w.wire(MenuItem::TechnicianTest, [&c] { c.runTechnicianTest(); });
     w.wire(MenuItem::DocTypesManage, [&c] { c.runDocDesk(); });
-    w.setMenuEnabled(MenuItem::Parameters2, true);
+    w.wire(MenuItem::ParametersComm, [this, &w] { runParamWindow(paramEditorDeps(), &w); });
     w.wire(MenuItem::Parameters2, [this, &w, &c] {
         openParam2Window({env_.prompter, env_.box, [&c] { return c.state().Port(); }, env_.appFolder,
                           []() -> const clsProp& { return GetProp(); }, [](clsProp p) { SetProp(std::move(p)); }},
@@ -116,6 +118,11 @@ void QuonDriverApp::wireMenus() {
     };
     wireReportMenus(host, OperationsContext{c.state(), env_.prompter, w, env_.box, env_.runner, env_.clock, settings_,
                                             env_.appFolder, env_.currentFolder, [&c] { return c.applicationTitle(); }});
+}
+
+ParamEditorDeps QuonDriverApp::paramEditorDeps() {
+    return {env_.prompter, env_.box, env_.runner, env_.appFolder,
+            [c = controller_.get()](const std::string& port) { c->RefreshConnection(port); }};
 }
 
 void QuonDriverApp::wireReprint() {

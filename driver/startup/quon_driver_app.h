@@ -12,6 +12,7 @@
 #include "common/device/ibox.h"
 #include "common/platform.h"
 #include "common/prompter.h"
+#include "driver/params/param_editor.h"
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/main_window_controller.h"
 
@@ -70,6 +71,8 @@ private:
     void wireMenus();
     void wireReprint();
     int runCommand();
+    // What the parameters window works with; its save refreshes the main window's connection.
+    ParamEditorDeps paramEditorDeps();
 
     AppEnvironment env_;
     // The settings object start-up loads Param2.ini into and checks (the

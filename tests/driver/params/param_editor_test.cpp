@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/text_file.h"
@@ -26,7 +28,7 @@ protected:
         componentDir.write("quondll.ini", "/old/SignFiles\r\n");
     }
     ParamEditor editor() {
-        return ParamEditor({prompter, [this] { return &box; }, runner, app.path(), "krw",
+        return ParamEditor({prompter, [this] { return &box; }, runner, app.path(),
                             [this](const std::string& port) { refreshedWith.push_back(port); }});
     }
 
@@ -89,6 +91,17 @@ TEST_F(ParamEditorTest, OnlyTheTechniciansCodeOpensTheSpecialCharactersFile) {
             EXPECT_EQ(runner.started[0], "xdg-open " + (componentDir / "escseq.txt").string());
         }
         EXPECT_TRUE(prompter.shown().back().hidden) << "the code is typed without being shown";
+    }
+
+    // An installation's own code replaces the delivered one; an empty one does not.
+    for (auto [file, typed, opens] : {std::tuple{"technician = s3cret\r\n", "s3cret", true},
+                                      std::tuple{"technician = s3cret\r\n", "krw", false},
+                                      std::tuple{"technician =\r\n", "krw", true}}) {
+        app.write("quonCodes.ini", file);
+        runner.started.clear();
+        prompter.type(std::string(typed));
+        editor().openSpecialCharacters();
+        EXPECT_EQ(runner.started.size(), opens ? 1u : 0u) << file << " typed " << typed;
     }
 }
 

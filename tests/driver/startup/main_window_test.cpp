@@ -8,6 +8,7 @@
 #include "common/device/box_settings.h"
 #include "common/device/get_box.h"
 #include "common/text_file.h"
+#include "driver/params/frm_param.h"
 #include "emulator/device_model.h"
 #include "link/request_handler.h"
 #include "support/driver_app.h"
@@ -144,6 +145,25 @@ TEST_F(MainWindowTest, ABadParamIniKeepsItsBoxAndLogsWhereAndWhy) {
     EXPECT_EQ(prompter_.texts(), (std::vector<std::string>{kParamError, kParamError}));
     EXPECT_NE(log.find(std::string(kParamError) + ": "), std::string::npos) << log;
     EXPECT_NE(log.find("Param.ini, line 3, key \"Sst\": the value \"xx\" is not a number"), std::string::npos) << log;
+}
+
+TEST_F(MainWindowTest, ABrokenParamIniIsPutRightInTheParametersWindowWithoutARestart) {
+    param("comcom1\r\nsupX\r\n");
+    start("");
+    FrmParam* params = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("FrmParam") && top->isVisible()) params = static_cast<FrmParam*>(top);
+    ASSERT_NE(params, nullptr) << "the parameters window opens after a start-up that could not read Param.ini";
+    EXPECT_FALSE(params->isModal()) << "the main window stays usable";
+    EXPECT_EQ(statBox(), "") << "the device is not searched";
+
+    params->setOutPrnNet("LPT0");
+    params->saveButton()->click();
+    EXPECT_FALSE(params->isVisible());
+    EXPECT_EQ(readLines(appDir_ / "Param.ini")->at(2), "sup0") << "what could not be read is written readable";
+    EXPECT_TRUE(quon::testing::processEventsUntil([&] { return statBox() == "On-Line"; }))
+        << "the save refreshes the main window's connection";
+    EXPECT_EQ(drv().Port(), "com1");
 }
 
 TEST_F(MainWindowTest, BlankCharacterCodesAreNoReadError) {
