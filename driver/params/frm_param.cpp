@@ -43,7 +43,7 @@ bool readableNumber(const QString& text) {
 }  // namespace
 
 FrmParam::FrmParam(ParamEditorDeps deps, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       editor_([this](ParamEditorDeps d) {
           // A save closes this window; the main window refreshes its connection
           // once the events waiting by then have run, this window's closing too
