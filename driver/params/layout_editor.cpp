@@ -108,8 +108,8 @@ BoxDisplay LayoutEditor::display(int k) const {
     }
     const cls_ctlrProps& p = boxes_[k];
     shown.title = p.name;
-    shown.texts = {win1253ToUtf8(p.Source),       win1253ToUtf8(p.Output),       win1253ToUtf8(p.bgndImage),
-                   std::to_string(p.QRposX),      std::to_string(p.QRposY),      std::to_string(p.QRwidth),
+    shown.texts = {win1253ToUtf8(p.Source),   win1253ToUtf8(p.Output),  win1253ToUtf8(p.bgndImage),
+                   std::to_string(p.QRposX),  std::to_string(p.QRposY), std::to_string(p.QRwidth),
                    std::to_string(p.QRheight)};
     shown.clearEnabled = p.enabled;
     // Without an output the box looks as a new one: no picture, the QR

@@ -18,8 +18,9 @@ namespace {
 // a graphic printer with a background, a Greek folder to a raw printer.
 const std::string kFileIn = "/pos/out/*.txt;FTP:ftp.example.gr|pos|secret|in|a|/tmp/a;" +
                             utf8ToWin1253("/pos/Τιμολόγια/*.prn");
-const std::string kOutPrnNet = "LPT1,QR=0/0/3/3;WINPOffice,bitmap=/pics/bg.bmp,QR=900/400/150/150;"
-                               "WINRLabels,QR=10/20/30/40";
+const std::string kOutPrnNet =
+    "LPT1,QR=0/0/3/3;WINPOffice,bitmap=/pics/bg.bmp,QR=900/400/150/150;"
+    "WINRLabels,QR=10/20/30/40";
 
 class LayoutEditorTest : public ::testing::Test {
 protected:
@@ -68,8 +69,8 @@ TEST_F(LayoutEditorTest, AClickOpensABoxClosingTheOtherAndASecondClickClosesIt) 
         int click;
         int expanded;
     };
-    const Step steps[] = {{4, 4}, {4, -1}, {4, 4}, {7, 7}, {0, 0}, {0, -1}, {29, 29},
-                          {30, 29}, {-1, 29}};  // clicks outside the grid change nothing
+    const Step steps[] = {{4, 4},  {4, -1},  {4, 4},   {7, 7},  {0, 0},
+                          {0, -1}, {29, 29}, {30, 29}, {-1, 29}};  // clicks outside the grid change nothing
     for (const Step& s : steps) {
         editor.click(s.click);
         EXPECT_EQ(editor.expandedIndex(), s.expanded) << "after a click on " << s.click;
@@ -112,8 +113,9 @@ TEST_F(LayoutEditorTest, APortBoxConfirmedWithAChosenPrinterShowsThePrinterAndTh
     ASSERT_TRUE(editor.confirm(0, typed));
     EXPECT_EQ(editor.display(0).picture, OutputPicture::Printer);
     EXPECT_TRUE(editor.display(0).qrFieldsShown);
-    EXPECT_EQ(editor.outPrnNet(), "WINPOffice,QR=0/0/3/3;WINPOffice,bitmap=/pics/bg.bmp,QR=900/400/150/150;"
-                                  "WINRLabels,QR=10/20/30/40");
+    EXPECT_EQ(editor.outPrnNet(),
+              "WINPOffice,QR=0/0/3/3;WINPOffice,bitmap=/pics/bg.bmp,QR=900/400/150/150;"
+              "WINRLabels,QR=10/20/30/40");
 }
 
 TEST_F(LayoutEditorTest, OkWithABlankSourceOrOutputChangesNothingAndRebuildsNothing) {
@@ -162,9 +164,9 @@ TEST_F(LayoutEditorTest, AQrBoxWithoutASixteenBitWholeNumberRejectsTheConfirmati
         const char* caption;
     };
     const Case cases[] = {
-        {0, "70000", layout_text::kQrX}, {1, "abc", layout_text::kQrY},    {2, "", layout_text::kQrWidth},
-        {3, "2.5", layout_text::kQrHeight}, {0, "32768", layout_text::kQrX}, {1, "-32769", layout_text::kQrY},
-        {2, "1e3", layout_text::kQrWidth}, {3, "0x10", layout_text::kQrHeight}, {0, "- 1", layout_text::kQrX},
+        {0, "70000", layout_text::kQrX},    {1, "abc", layout_text::kQrY},       {2, "", layout_text::kQrWidth},
+        {3, "2.5", layout_text::kQrHeight}, {0, "32768", layout_text::kQrX},     {1, "-32769", layout_text::kQrY},
+        {2, "1e3", layout_text::kQrWidth},  {3, "0x10", layout_text::kQrHeight}, {0, "- 1", layout_text::kQrX},
     };
     const cls_ctlrProps before = editor.props(1);
     for (const Case& c : cases) {
