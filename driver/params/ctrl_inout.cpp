@@ -107,8 +107,10 @@ CtrlInout::CtrlInout(int index, QWidget* parent) : QFrame(parent), cIndex_(index
         QFont bold = lblCancel_->font();
         bold.setBold(true);
         lblCancel_->setFont(bold);
+        // Dark red while usable; greyed, as any disabled control, while the box is unused.
         QPalette palette = lblCancel_->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::WindowText, QColor(0x80, 0, 0));
         lblCancel_->setPalette(palette);
     }
     lblCancel_->setEnabled(false);
@@ -203,7 +205,8 @@ CtrlInout::CtrlInout(int index, QWidget* parent) : QFrame(parent), cIndex_(index
 QLineEdit* CtrlInout::qrField(const char* name, const char* text) {
     auto* edit = new QLineEdit(QString::fromLatin1(text), qrFields_);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMinimumWidth(36);
+    // Room for "-32768", no more: four of them make the width of the box.
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-32768")) + 14);
     edit->setAlignment(Qt::AlignRight);
     return edit;
 }
