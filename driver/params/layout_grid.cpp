@@ -1,6 +1,7 @@
 #include "driver/params/layout_grid.h"
 
 #include <QGridLayout>
+#include <algorithm>
 
 #include "driver/params/layout_texts.h"
 
