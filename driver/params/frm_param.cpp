@@ -42,7 +42,7 @@ bool readableNumber(const QString& text) {
 
 }  // namespace
 
-FrmParam::FrmParam(ParamEditorDeps deps, QWidget* parent)
+FrmParam::FrmParam(ParamEditorDeps deps, IPrinterSystem& printers, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       editor_([this](ParamEditorDeps d) {
           // A save closes this window; the main window refreshes its connection
@@ -53,10 +53,10 @@ FrmParam::FrmParam(ParamEditorDeps deps, QWidget* parent)
               if (outer) QTimer::singleShot(0, qApp, [outer, port] { outer(port); });
           };
           return d;
-      }(std::move(deps))) {
+      }(deps)) {
     setObjectName(QStringLiteral("FrmParam"));
     setWindowTitle(q(param_text::kTitle));
-    buildControls();
+    buildControls(printers, deps);
     loadControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -178,9 +178,15 @@ QWidget* FrmParam::buildLeftHalf() {
     return left;
 }
 
-void FrmParam::buildControls() {
+void FrmParam::buildControls(IPrinterSystem& printers, const ParamEditorDeps& deps) {
     auto* halves = new QHBoxLayout(this);
     halves->addWidget(buildLeftHalf());
+    grid_ = named(new LayoutGrid({deps.prompter, printers, deps.appFolder, {}, {}}, this), "LayoutGrid");
+    halves->addWidget(grid_, 0, Qt::AlignTop);
+    grid_->listsChanged = [this](const std::string& fileIn, const std::string& outPrnNet) {
+        setFileIn(fileIn);
+        setOutPrnNet(outPrnNet);
+    };
 
     // Captions turn red while their control has the focus; some boxes select their text on entry.
     for (QCheckBox* box : {supErr_, dos_, elot_, cnv2437_, abortJobOnError_, getLogo_, chkAuto_, usePR_,
@@ -276,6 +282,8 @@ void FrmParam::loadControls() {
     ftpInterval_->setText(shown(p.FtpIntervalAsTyped));
     setFileIn(p.FileIn);
     setOutPrnNet(p.OutPrnNet_);
+    if (!loaded_.paramsRead) return;  // loading stops where Param.ini could not be read
+    grid_->fill(p.FileIn, p.OutPrnNet_);
     rootBox_->setText(QString::fromStdString(loaded_.rootBox));
 }
 
@@ -343,14 +351,14 @@ void centreOnScreen(QWidget& window) {
 }
 }  // namespace
 
-void runParamWindow(ParamEditorDeps deps, QWidget* mainWindow) {
-    FrmParam window(std::move(deps), mainWindow);
+void runParamWindow(ParamEditorDeps deps, IPrinterSystem& printers, QWidget* mainWindow) {
+    FrmParam window(std::move(deps), printers, mainWindow);
     centreOnScreen(window);
     window.exec();
 }
 
-FrmParam* openParamWindow(ParamEditorDeps deps, QWidget* mainWindow) {
-    auto* window = new FrmParam(std::move(deps), mainWindow);
+FrmParam* openParamWindow(ParamEditorDeps deps, IPrinterSystem& printers, QWidget* mainWindow) {
+    auto* window = new FrmParam(std::move(deps), printers, mainWindow);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setModal(false);
     centreOnScreen(*window);

@@ -15,13 +15,16 @@
 #include <QRadioButton>
 #include <map>
 
+#include "driver/output/printer_system.h"
+#include "driver/params/layout_grid.h"
 #include "driver/params/param_editor.h"
 
 namespace quon {
 
 class FrmParam final : public QDialog {
 public:
-    explicit FrmParam(ParamEditorDeps deps, QWidget* parent = nullptr);
+    // The printers are those the layout editor's printer selection offers.
+    FrmParam(ParamEditorDeps deps, IPrinterSystem& printers, QWidget* parent = nullptr);
 
     // The inputs and outputs being edited (Param.ini's "fin" and "PrN", as
     // its bytes). Setting FileIn enables the FTP controls only for an FTP source.
@@ -58,6 +61,7 @@ public:
     QPushButton* CmdEScSeq() const { return cmdEScSeq_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* cmDexit() const { return cmDexit_; }
+    LayoutGrid* layoutGrid() const { return grid_; }
     // The caption painted red while its control has the focus.
     QWidget* captionOf(QWidget* control) const;
 
@@ -69,7 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControls();
+    void buildControls(IPrinterSystem& printers, const ParamEditorDeps& deps);
     QWidget* buildLeftHalf();
     void loadControls();
     ParamWindowValues fromControls() const;
@@ -112,11 +116,12 @@ private:
     QPushButton* cmdEScSeq_;
     QPushButton* save_;
     QPushButton* cmDexit_;
+    LayoutGrid* grid_;
 };
 
 // The window from the menu: modal, centred; returns when it closes.
-void runParamWindow(ParamEditorDeps deps, QWidget* mainWindow);
+void runParamWindow(ParamEditorDeps deps, IPrinterSystem& printers, QWidget* mainWindow);
 // After a failed start-up: shown without blocking, deleted when closed.
-FrmParam* openParamWindow(ParamEditorDeps deps, QWidget* mainWindow);
+FrmParam* openParamWindow(ParamEditorDeps deps, IPrinterSystem& printers, QWidget* mainWindow);
 
 }  // namespace quon

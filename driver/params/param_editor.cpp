@@ -23,6 +23,7 @@ fs::path ParamEditor::componentFolder() const {
 ParamWindowValues ParamEditor::load() const {
     ParamWindowValues values;
     if (!ReadParamFile(d_.appFolder / kParamFileName, values.params).ok()) return values;
+    values.paramsRead = true;
     if (!hasFtpSource(values.params.FileIn)) {
         values.params.FtpUse_ = false;
         values.params.setFtpInterval("05");

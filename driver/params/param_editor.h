@@ -29,6 +29,7 @@ struct ParamEditorDeps {
 struct ParamWindowValues {
     DriverParams params = DriverParams::windowDefaults();
     std::string rootBox;  // quondll.ini's folder line: where the signature files are kept
+    bool paramsRead = false;  // Param.ini was read to its end: the layout editor is filled from it
 };
 
 class ParamEditor {

@@ -40,7 +40,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     // control read and write the same state.
     MainWindowDeps deps{env_.prompter, *window_,       env_.peers,         env_.runner, env_.instance,
                         env_.box,      env_.appFolder, env_.currentFolder, nullptr};
-    deps.openParameters = [this] { openParamWindow(paramEditorDeps(), window_.get()); };
+    deps.openParameters = [this] { openParamWindow(paramEditorDeps(), env_.printers, window_.get()); };
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     DriverState& drv = controller_->state();
 
@@ -94,7 +94,7 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::PrePrintTexts, [&c] { c.runPrePrintTexts(); });
     w.wire(MenuItem::TechnicianTest, [&c] { c.runTechnicianTest(); });
     w.wire(MenuItem::DocTypesManage, [&c] { c.runDocDesk(); });
-    w.wire(MenuItem::ParametersComm, [this, &w] { runParamWindow(paramEditorDeps(), &w); });
+    w.wire(MenuItem::ParametersComm, [this, &w] { runParamWindow(paramEditorDeps(), env_.printers, &w); });
     w.wire(MenuItem::Parameters2, [this, &w, &c] {
         openParam2Window({env_.prompter, env_.box, [&c] { return c.state().Port(); }, env_.appFolder,
                           []() -> const clsProp& { return GetProp(); }, [](clsProp p) { SetProp(std::move(p)); }},

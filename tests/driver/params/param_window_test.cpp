@@ -11,6 +11,7 @@
 #include "common/device/box_settings.h"
 #include "driver/params/frm_param.h"
 #include "driver/params/param_texts.h"
+#include "support/fake_printers.h"
 #include "support/placement_fakes.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -30,7 +31,8 @@ protected:
     std::unique_ptr<FrmParam> open() {
         auto w = std::make_unique<FrmParam>(
             ParamEditorDeps{prompter, [this] { return &box; }, runner, app.path(),
-                            [this](const std::string& port) { refreshedWith.push_back(port); }});
+                            [this](const std::string& port) { refreshedWith.push_back(port); }},
+            printers);
         w->show();
         return w;
     }
@@ -43,6 +45,7 @@ protected:
     ScriptedPrompter prompter;
     component::WebUpdateBox box{componentDir.path(), prompter};
     RecordingRunner runner;
+    FakePrinterSystem printers;
     std::vector<std::string> refreshedWith;
 };
 
@@ -58,6 +61,8 @@ TEST_F(ParamWindow, ShowsParamIniAsTheDriverReadsIt) {
     EXPECT_TRUE(w->Option1(0)->isChecked()) << "SIN 3 leaves one line selected";
     EXPECT_EQ(w->FileIn(), "/pos/in/*.txt");
     EXPECT_EQ(w->OutPrnNet(), "/out/a.prn");
+    EXPECT_EQ(w->layoutGrid()->box(0)->txtName(0)->text(), QStringLiteral("/pos/in/*.txt"));
+    EXPECT_EQ(w->layoutGrid()->box(0)->txtName(1)->text(), QStringLiteral("/out/a.prn"));
     EXPECT_EQ(w->RootBox()->text(), QStringLiteral("/var/quon/SignFiles")) << "the line after the section header";
     // Without an FTP source the FTP lines are not taken and their controls are off.
     EXPECT_FALSE(w->FtpUse()->isChecked());
@@ -81,6 +86,7 @@ TEST_F(ParamWindow, ShowsParamIniAsTheDriverReadsIt) {
     EXPECT_EQ(stopped->comList()->currentText(), QStringLiteral("com2"));
     EXPECT_EQ(stopped->OutPrnNet(), "");
     EXPECT_EQ(stopped->RootBox()->text(), QString());
+    EXPECT_EQ(stopped->layoutGrid()->box(0)->txtName(0)->text(), QString()) << "the layout editor is not filled";
 }
 
 TEST_F(ParamWindow, ControlsFollowEachOther) {
@@ -129,8 +135,12 @@ TEST_F(ParamWindow, SavingWritesBothFilesClosesAndHandsThePortOn) {
     EXPECT_TRUE(w->isVisible()) << "refused: the window stays open";
     EXPECT_TRUE(refreshedWith.empty());
 
+    // An output given in the layout editor's first box.
+    CtrlInout* first = w->layoutGrid()->box(0);
+    first->txtName(1)->setText(QStringLiteral("/out/a.prn"));
+    first->cmdSave()->click();
+    EXPECT_EQ(w->OutPrnNet(), "/out/a.prn,QR=0/0/0/0");
     // A code the driver could not read back is refused before anything is written.
-    w->setOutPrnNet("/out/a.prn");
     w->SignEnd()->setText(QStringLiteral("x1"));
     w->saveButton()->click();
     EXPECT_EQ(prompter.texts().back(), std::string(param_text::kNotANumber) + param_text::kSignEndCaption);
@@ -143,7 +153,7 @@ TEST_F(ParamWindow, SavingWritesBothFilesClosesAndHandsThePortOn) {
     w->saveButton()->click();
     EXPECT_EQ(app.read("Param.ini"),
               "com1\r\nfin/pos/in/*.txt\r\nsup0\r\ndos0\r\nAJE0\r\nFSx\r\nGlo0\r\nElo0\r\nSst0\r\nSen0\r\n"
-              "PrN/out/a.prn\r\nUpr0\r\nIdT\r\nSep\r\n4370\r\nBuP\r\nBuZ0\r\nBuD0\r\nSiF\r\nSIN2\r\nFTP0\r\nFTI5\r\n");
+              "PrN/out/a.prn,QR=0/0/0/0\r\nUpr0\r\nIdT\r\nSep\r\n4370\r\nBuP\r\nBuZ0\r\nBuD0\r\nSiF\r\nSIN2\r\nFTP0\r\nFTI5\r\n");
     EXPECT_EQ(componentDir.read("quondll.ini"), "/srv/SignFiles\r\n");
     EXPECT_FALSE(w->isVisible()) << "the save closes the window before the main window refreshes";
     EXPECT_TRUE(refreshedWith.empty()) << "the refresh waits for the events the closing left";
