@@ -17,7 +17,12 @@ ServiceCodes loadServiceCodes(const std::filesystem::path& appFolder) {
         const std::string name = trim(std::string_view(line).substr(0, equals));
         const std::string value = trim(std::string_view(line).substr(equals + 1));
         // An empty code would let anyone in: it keeps the delivered one.
-        if (name == "technician" && !value.empty()) codes.technician = value;
+        if (value.empty()) continue;
+        std::string* code = name == "technician" ? &codes.technician
+                            : name == "master"   ? &codes.master
+                            : name == "service"  ? &codes.service
+                                                 : nullptr;
+        if (code) *code = value;
     }
     return codes;
 }

@@ -5,6 +5,8 @@
 // "name = value" line per code; unknown names and other lines are ignored.
 //
 //   technician = krw
+//   master = 58024690
+//   service = 84052760
 
 #include <filesystem>
 #include <string>
@@ -17,6 +19,11 @@ inline constexpr const char* kServiceCodesFileName = "quonCodes.ini";
 struct ServiceCodes {
     // Opens the component's special-characters file from the parameters window.
     std::string technician = "krw";
+    // Opens every protected operation at either level, whatever passwords are
+    // set; at the status window it saves the window's special drawing.
+    std::string master = "58024690";
+    // At the status window: deletes the special drawing.
+    std::string service = "84052760";
 };
 
 // The codes set in quonCodes.ini over the delivered ones; a missing or
