@@ -21,6 +21,7 @@
 #include "driver/output/print_out.h"
 #include "driver/params/frm_param.h"
 #include "driver/params/frm_param2.h"
+#include "driver/security/access_windows.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 
@@ -59,6 +60,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
         QApplication::quit();
     };
     engine_->unloadWindow = [w = statusWindow_.get()] { w->unload(); };
+    guardStatusWindow(*statusWindow_, {env_.prompter, env_.appFolder, flags_});
     signing_ = std::make_unique<SigningControl>(
         SigningControlDeps{drv, flags_, env_.prompter, *window_, *statusWindow_, env_.box, env_.drive,
                            env_.currentFolder, [c = controller_.get()] { return c->applicationTitle(); }});
@@ -99,6 +101,9 @@ void QuonDriverApp::wireMenus() {
         openParam2Window({env_.prompter, env_.box, [&c] { return c.state().Port(); }, env_.appFolder,
                           []() -> const clsProp& { return GetProp(); }, [](clsProp p) { SetProp(std::move(p)); }},
                          &w);
+    });
+    w.wire(MenuItem::ParametersSpecial, [this, &w] {
+        openSpecialParameters({env_.prompter, env_.appFolder, flags_}, &w);
     });
 
     SigningControl& s = *signing_;

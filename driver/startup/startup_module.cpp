@@ -4,6 +4,7 @@
 
 #include "common/device/box_folders.h"
 #include "common/settings/cls_prop.h"
+#include "common/settings/password_store.h"
 #include "driver/config/startup_texts.h"
 
 namespace quon {
@@ -32,7 +33,7 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
     }
     // The window options and the passwords are not kept by this program yet.
     flags.OptionsLoaded = false;
-    flags.SecurityOn = false;
+    flags.SecurityOn = !passwordsEmpty(appFolder);
     return {flags.CommandLine.empty() ? MainOutcome::Interactive : MainOutcome::Command, flags};
 }
 

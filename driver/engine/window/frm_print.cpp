@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -159,6 +160,7 @@ void FrmPrint::activated() {
 }
 
 void FrmPrint::cmDexit_Click() {
+    if (mayStop && !mayStop()) return;
     timer_.stop();
     if (engine_) {
         engine_->setTimers(engine_->pickupEnabled(), false);
@@ -226,6 +228,21 @@ bool FrmPrint::event(QEvent* e) {
 void FrmPrint::closeEvent(QCloseEvent* e) {
     e->ignore();
     cmDexit_Click();
+}
+
+void FrmPrint::mousePressEvent(QMouseEvent* e) {
+    // The labels pass their presses on; the exit button is not the surface.
+    const bool onExit = childAt(e->position().toPoint()) == exit_;
+    if (e->button() == Qt::RightButton && !onExit && serviceCodePrompt) serviceCodePrompt();
+    QWidget::mousePressEvent(e);
+}
+
+void FrmPrint::saveSpecialDrawing() {
+    // filled by the special drawing
+}
+
+void FrmPrint::deleteSpecialDrawing() {
+    // filled by the special drawing
 }
 
 }  // namespace quon

@@ -46,6 +46,15 @@ public:
 
     // The exit button (and the tray menu's stop item).
     void cmDexit_Click();
+    // Asked before the exit button stops signing (the login, while passwords
+    // are set); false keeps the window and its work.
+    std::function<bool()> mayStop;
+    // The right mouse button pressed on the window's surface.
+    std::function<void()> serviceCodePrompt;
+
+    // The window's special drawing, saved or deleted by the service codes.
+    void saveSpecialDrawing();
+    void deleteSpecialDrawing();
 
     bool UseSpooler = true;
     bool EndOnExit_ = false;
@@ -59,6 +68,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void placeBottomRight();

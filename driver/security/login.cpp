@@ -1,0 +1,17 @@
+#include "driver/security/login.h"
+
+#include "common/settings/password_store.h"
+#include "common/settings/service_codes.h"
+#include "driver/config/startup_texts.h"
+#include "driver/security/security_texts.h"
+
+namespace quon {
+
+bool Login::ok(int listIndex, std::string_view typed) {
+    LoginOK = codeMatches(typed, loadServiceCodes(appFolder_).master) ||
+              checkPassword(appFolder_, listIndex + 1, typed);
+    if (!LoginOK) prompter_.message({security_text::kWrongPassword, MsgIcon::Warning, texts::kDriverTitle});
+    return LoginOK;
+}
+
+}  // namespace quon
