@@ -41,6 +41,7 @@ FrmLogin::FrmLogin(IPrompter& prompter, const std::filesystem::path& appFolder, 
     txtPassword_->setEchoMode(QLineEdit::Password);
     txtPassword_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
     txtPassword_->setMaxLength(100);
+    txtPassword_->setMinimumWidth(180);
     cmdOK_ = new QPushButton(q(security_text::kOk), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
