@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/wipe.h"
 #include "driver/security/security_texts.h"
 
 namespace quon {
@@ -149,7 +150,11 @@ void FrmSecurity::passwordTyped(int row) {
         SecuritySettings::mayChange(utf8(txtPass_[row]->text()), utf8(txtPass1_[row]->text())));
 }
 
-void FrmSecurity::passChangeClicked(int row) { settings_.changePassword(row, utf8(txtPass_[row]->text())); }
+void FrmSecurity::passChangeClicked(int row) {
+    std::string password = utf8(txtPass_[row]->text());
+    settings_.changePassword(row, password);
+    wipe(password);
+}
 
 void FrmSecurity::saveClicked() { settings_.saveOptions(optionsShown()); }
 
