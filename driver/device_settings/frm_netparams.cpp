@@ -147,8 +147,11 @@ void FrmNetparams::setClicked() {
 
 FrmNetparams* openNetparamsWindow(NetparamsDeps deps, QWidget* mainWindow) {
     if (mainWindow) {
-        for (FrmNetparams* open : mainWindow->findChildren<FrmNetparams*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!open->isVisible()) continue;  // closed, and about to be deleted
+        // By name and type: the window has no meta-object of its own for findChildren to tell it by.
+        const QString name = QStringLiteral("frmNetparams");
+        for (QWidget* child : mainWindow->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
+            auto* open = dynamic_cast<FrmNetparams*>(child);
+            if (!open || !open->isVisible()) continue;  // a closed one is about to be deleted
             open->raise();
             open->activateWindow();
             return open;

@@ -12,6 +12,7 @@
 #include "driver/config/startup_texts.h"
 #include "driver/device_settings/dotted_quad.h"
 #include "driver/device_settings/netparams_texts.h"
+#include "driver/device_settings/network_read_back.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -73,24 +74,8 @@ protected:
     NetparamsEditor editor() {
         return NetparamsEditor({prompter, [this] { return box.get(); }, [this] { return port; }});
     }
-    // What the device on `on` holds, read back through the component: the
-    // whole reply, and one of its fields.
-    std::string readBack(const std::string& on) {
-        std::int16_t err = -99;
-        std::string reply;
-        box->SendCommand_(on, "s/", err, reply, true, "");
-        EXPECT_EQ(err, 0) << reply;
-        return reply;
-    }
-    std::string field(const std::string& on, int index) {
-        const std::string reply = readBack(on);
-        std::size_t start = 0;
-        for (int i = 0; i < index && start != std::string::npos; ++i) {
-            start = reply.find('/', start);
-            if (start != std::string::npos) ++start;
-        }
-        return start == std::string::npos ? std::string() : reply.substr(start, reply.find('/', start) - start);
-    }
+    std::string readBack(const std::string& on) { return networkReply(*box, on); }
+    std::string field(const std::string& on, int index) { return networkField(*box, on, index); }
     static void fill(NetparamsEditor& e, const char* ip, const char* mask, const char* gateway, const char* dns) {
         e.textChanged(NetBox::txtIP, ip);
         e.textChanged(NetBox::txtNET, mask);
