@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "driver/config/startup_texts.h"
 #include "driver/device_settings/netparams_texts.h"
@@ -159,10 +160,22 @@ FrmNetparams* openNetparamsWindow(NetparamsDeps deps, QWidget* mainWindow) {
     }
     auto* window = new FrmNetparams(std::move(deps), mainWindow);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (mainWindow) {
-        const QRect frame = mainWindow->frameGeometry();
-        window->move(frame.x() + frame.width(), frame.y());
+    if (!mainWindow) {
+        window->show();
+        return window;
     }
+    // Its frame's top-left corner at the main window's frame's top-right
+    // corner. It is placed by its inside, around which the frame will be: an
+    // X11 window manager makes the frame only as the window is shown, and
+    // takes a position given before as the inside's. Until then the main
+    // window's frame is the best guess of its own.
+    const QRect frame = mainWindow->frameGeometry();
+    const QPoint corner(frame.x() + frame.width(), frame.y());
+    window->winId();
+    QMargins margins = window->windowHandle()->frameMargins();
+    if (margins.isNull() && mainWindow->windowHandle()) margins = mainWindow->windowHandle()->frameMargins();
+    window->adjustSize();
+    window->setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), window->size()));
     window->show();
     return window;
 }
