@@ -8,6 +8,7 @@
 #include "driver/command/command_mode.h"
 #include "driver/command/frm_command.h"
 #include "driver/config/startup_texts.h"
+#include "driver/device_settings/frm_netparams.h"
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
@@ -97,6 +98,9 @@ void QuonDriverApp::wireMenus() {
     w.wire(MenuItem::TechnicianTest, [&c] { c.runTechnicianTest(); });
     w.wire(MenuItem::DocTypesManage, [&c] { c.runDocDesk(); });
     w.wire(MenuItem::ParametersComm, [this, &w] { runParamWindow(paramEditorDeps(), env_.printers, &w); });
+    w.wire(MenuItem::Ethernet, [this, &w, &c] {
+        openNetparamsWindow({env_.prompter, env_.box, [&c] { return c.state().Port(); }}, &w);
+    });
     w.wire(MenuItem::Parameters2, [this, &w, &c] {
         openParam2Window({env_.prompter, env_.box, [&c] { return c.state().Port(); }, env_.appFolder,
                           []() -> const clsProp& { return GetProp(); }, [](clsProp p) { SetProp(std::move(p)); }},

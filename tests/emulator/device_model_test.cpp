@@ -310,6 +310,9 @@ TEST_F(DeviceModelTest, NetworkSettingsAreValidatedAndKept) {
         {fixed + "1.2.3.4/255.255.255.0/1.1.1.1/8.8.8.8.8/", kBadAddress, "(DNS)"},
         {fixed + "1.2.3.4/255.255.255.0/1.1.1.1/8.a.8.8/", kBadAddress, "(DNS)"},
         {fixed + "1.2.3.4/255.255.255.0/1.1.1.1/", kBadFields, ""},
+        {fixed + "1.2.3.4/255.255.255.0/1.1.1.1/8.8.8.8/9/", kBadFields, ""},
+        {fixed + "1.2.3.4/255.255.255.0/1.1.1.1/8.8.8.8", kBadFields, ""},  // the last field not ended
+        {"S/", kBadFields, ""},
         {"S/0/0/0/5/1/1/0/0/1/1.2.3.4/255.255.255.0/1.1.1.1/8.8.8.8/", kBadFields, ""},
         {"S/0/x/0/5/1/1/9104/0/1/1.2.3.4/255.255.255.0/1.1.1.1/8.8.8.8/", kBadFields, ""},
     };
@@ -319,6 +322,10 @@ TEST_F(DeviceModelTest, NetworkSettingsAreValidatedAndKept) {
         EXPECT_NE(reply.at(2).find(c.which), std::string::npos) << reply.at(2);
     }
     EXPECT_EQ(fields("s/").at(12), "192.168.1.20");
+
+    device.reset();
+    device = openDevice();  // kept in the fiscal memory
+    EXPECT_EQ(fields("s/"), s);
 }
 
 TEST_F(DeviceModelTest, TestSigningsMoveNoFiscalCounterAndAreErased) {
