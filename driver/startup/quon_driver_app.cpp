@@ -8,7 +8,7 @@
 #include "driver/command/command_mode.h"
 #include "driver/command/frm_command.h"
 #include "driver/config/startup_texts.h"
-#include "driver/device_settings/frm_netparams.h"
+#include "driver/netparams/frm_netparams.h"
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
@@ -22,7 +22,7 @@
 #include "driver/output/print_out.h"
 #include "driver/params/frm_param.h"
 #include "driver/params/frm_param2.h"
-#include "driver/security/access_windows.h"
+#include "driver/shell/access_windows.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 

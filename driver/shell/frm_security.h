@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "driver/security/security_settings.h"
+#include "driver/shell/security_settings.h"
 
 namespace quon {
 

@@ -1,4 +1,4 @@
-#include "driver/device_settings/dotted_quad.h"
+#include "driver/netparams/dotted_quad.h"
 
 namespace quon {
 

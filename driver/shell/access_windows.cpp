@@ -1,12 +1,12 @@
-#include "driver/security/access_windows.h"
+#include "driver/shell/access_windows.h"
 
 #include <memory>
 
 #include "common/settings/window_options.h"
 #include "driver/engine/window/frm_print.h"
-#include "driver/security/access_control.h"
-#include "driver/security/frm_login.h"
-#include "driver/security/frm_security.h"
+#include "driver/shell/access_control.h"
+#include "driver/shell/frm_login.h"
+#include "driver/shell/frm_security.h"
 
 namespace quon {
 

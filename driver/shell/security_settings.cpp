@@ -1,8 +1,8 @@
-#include "driver/security/security_settings.h"
+#include "driver/shell/security_settings.h"
 
 #include "common/number_text.h"
 #include "driver/config/startup_texts.h"
-#include "driver/security/security_texts.h"
+#include "driver/shell/security_texts.h"
 
 namespace quon {
 

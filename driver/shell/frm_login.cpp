@@ -1,4 +1,4 @@
-#include "driver/security/frm_login.h"
+#include "driver/shell/frm_login.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "common/wipe.h"
-#include "driver/security/security_texts.h"
+#include "driver/shell/security_texts.h"
 
 namespace quon {
 

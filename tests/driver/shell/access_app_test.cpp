@@ -12,8 +12,8 @@
 #include "common/settings/password_store.h"
 #include "driver/engine/window/frm_print.h"
 #include "driver/operations/signing_control.h"
-#include "driver/security/frm_login.h"
-#include "driver/security/frm_security.h"
+#include "driver/shell/frm_login.h"
+#include "driver/shell/frm_security.h"
 #include "support/driver_app.h"
 #include "support/modal_window.h"
 

@@ -1,4 +1,4 @@
-#include "driver/device_settings/frm_netparams.h"
+#include "driver/netparams/frm_netparams.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #include "driver/config/startup_texts.h"
-#include "driver/device_settings/netparams_texts.h"
+#include "driver/netparams/netparams_texts.h"
 
 namespace quon {
 

@@ -12,8 +12,8 @@
 #include <QScreen>
 
 #include "common/settings/password_store.h"
-#include "driver/security/frm_login.h"
-#include "driver/security/frm_security.h"
+#include "driver/shell/frm_login.h"
+#include "driver/shell/frm_security.h"
 #include "support/modal_window.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"

@@ -2,7 +2,7 @@
 // dots, the four entries and "Set", the boxes' entry rules, and the command
 // sent through the device component to its emulated device.
 
-#include "driver/device_settings/netparams_editor.h"
+#include "driver/netparams/netparams_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "component/component_texts.h"
 #include "component/web_update_box.h"
 #include "driver/config/startup_texts.h"
-#include "driver/device_settings/dotted_quad.h"
-#include "driver/device_settings/netparams_texts.h"
-#include "driver/device_settings/network_read_back.h"
+#include "driver/netparams/dotted_quad.h"
+#include "driver/netparams/netparams_texts.h"
+#include "driver/netparams/network_read_back.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

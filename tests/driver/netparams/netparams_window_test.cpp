@@ -10,8 +10,8 @@
 
 #include "common/device/result_codes.h"
 #include "component/web_update_box.h"
-#include "driver/device_settings/frm_netparams.h"
-#include "driver/device_settings/network_read_back.h"
+#include "driver/netparams/frm_netparams.h"
+#include "driver/netparams/network_read_back.h"
 #include "support/driver_app.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"

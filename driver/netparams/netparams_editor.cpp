@@ -1,11 +1,11 @@
-#include "driver/device_settings/netparams_editor.h"
+#include "driver/netparams/netparams_editor.h"
 
 #include <algorithm>
 
 #include "common/codec.h"
 #include "driver/config/startup_texts.h"
-#include "driver/device_settings/dotted_quad.h"
-#include "driver/device_settings/netparams_texts.h"
+#include "driver/netparams/dotted_quad.h"
+#include "driver/netparams/netparams_texts.h"
 
 namespace quon {
 

@@ -1,4 +1,4 @@
-#include "driver/security/frm_security.h"
+#include "driver/shell/frm_security.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/wipe.h"
-#include "driver/security/security_texts.h"
+#include "driver/shell/security_texts.h"
 
 namespace quon {
 

@@ -1,9 +1,9 @@
-#include "driver/security/login.h"
+#include "driver/shell/login.h"
 
 #include "common/settings/password_store.h"
 #include "common/settings/service_codes.h"
 #include "driver/config/startup_texts.h"
-#include "driver/security/security_texts.h"
+#include "driver/shell/security_texts.h"
 
 namespace quon {
 

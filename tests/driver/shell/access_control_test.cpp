@@ -3,13 +3,13 @@
 // messages, and the status window's service codes — against real cmb.res,
 // quonCodes.ini and quonOptions.ini files.
 
-#include "driver/security/access_control.h"
+#include "driver/shell/access_control.h"
 
 #include <gtest/gtest.h>
 
 #include "common/settings/password_store.h"
-#include "driver/security/login.h"
-#include "driver/security/security_settings.h"
+#include "driver/shell/login.h"
+#include "driver/shell/security_settings.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "driver/device_settings/netparams_editor.h"
+#include "driver/netparams/netparams_editor.h"
 
 namespace quon {
 

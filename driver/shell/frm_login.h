@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "driver/security/login.h"
+#include "driver/shell/login.h"
 
 namespace quon {
 

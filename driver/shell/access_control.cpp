@@ -1,9 +1,9 @@
-#include "driver/security/access_control.h"
+#include "driver/shell/access_control.h"
 
 #include "common/settings/service_codes.h"
 #include "common/wipe.h"
 #include "driver/config/startup_texts.h"
-#include "driver/security/security_texts.h"
+#include "driver/shell/security_texts.h"
 
 namespace quon {
 

@@ -9,7 +9,7 @@
 
 #include "common/prompter.h"
 #include "driver/config/startup_flags.h"
-#include "driver/security/login.h"
+#include "driver/shell/login.h"
 
 namespace quon {
 
