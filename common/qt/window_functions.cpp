@@ -60,9 +60,7 @@ void guard(QWidget& window) {
 
 // Flags that name every decoration the window keeps, so that taking one away
 // does not bring back the defaults.
-Qt::WindowFlags customized(Qt::WindowFlags flags) {
-    return flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-}
+Qt::WindowFlags customized(Qt::WindowFlags flags) { return flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint; }
 
 }  // namespace
 

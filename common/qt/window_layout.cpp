@@ -127,7 +127,8 @@ void applyLine(const QWidget& window, QFrame& line, const SpecialDrawingRecord& 
     const int x1 = twipsToPixelsX(window, r.x1), x2 = twipsToPixelsX(window, r.x2);
     const int y1 = twipsToPixelsY(window, r.y1), y2 = twipsToPixelsY(window, r.y2);
     QRect g = line.geometry();
-    if (line.frameShape() == QFrame::HLine) g = QRect(std::min(x1, x2), y1 - g.height() / 2, std::abs(x2 - x1), g.height());
+    if (line.frameShape() == QFrame::HLine)
+        g = QRect(std::min(x1, x2), y1 - g.height() / 2, std::abs(x2 - x1), g.height());
     else
         g = QRect(x1 - g.width() / 2, std::min(y1, y2), g.width(), std::abs(y2 - y1));
     line.setGeometry(g);
@@ -146,7 +147,8 @@ void applyControl(const QWidget& window, QWidget& control, const SpecialDrawingR
     if (!r.visible) {
         const int heightTwips = pixelsToTwipsY(window, control.height());
         const int widthTwips = pixelsToTwipsX(window, control.width());
-        control.move(twipsToPixelsX(window, -kOutOfSight - widthTwips), twipsToPixelsY(window, -kOutOfSight - heightTwips));
+        control.move(twipsToPixelsX(window, -kOutOfSight - widthTwips),
+                     twipsToPixelsY(window, -kOutOfSight - heightTwips));
         control.setFocusPolicy(static_cast<Qt::FocusPolicy>(control.focusPolicy() & ~Qt::TabFocus));
     }
     if (line) applyLine(window, *line, r);
@@ -167,7 +169,8 @@ std::filesystem::path layoutFile(const QWidget& window, const std::filesystem::p
     return specialDrawingPath(appFolder, window.objectName().toStdString());
 }
 
-Status saveLayout(const QWidget& window, const std::vector<QWidget*>& controls, const std::filesystem::path& appFolder) {
+Status saveLayout(const QWidget& window, const std::vector<QWidget*>& controls,
+                  const std::filesystem::path& appFolder) {
     if (QLayout* layout = window.layout()) layout->activate();
     std::vector<SpecialDrawingRecord> records{windowRecord(window)};
     for (const QWidget* control : controls)

@@ -16,7 +16,8 @@ inline void putInt32(std::string& record, std::int32_t value) {
 
 inline std::int32_t getInt32(std::string_view record, std::size_t at) {
     std::uint32_t bits = 0;
-    for (std::size_t i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(record[at + i])) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(record[at + i])) << (8 * i);
     return static_cast<std::int32_t>(bits);
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "common/qt/window_functions.h"
 #include "driver/config/startup_texts.h"
 
 namespace quon {
@@ -55,7 +56,10 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
         f.setPointSize(12);
         f.setBold(true);
         err->setFont(f);
-        err->setStyleSheet(QStringLiteral("color: #8B0000"));
+        // In the palette, where a special drawing can change it.
+        QPalette darkRed = err->palette();
+        darkRed.setColor(err->foregroundRole(), QColor(0x8B, 0x00, 0x00));
+        err->setPalette(darkRed);
         err->hide();
     }
     exit_ = new QToolButton(this);
@@ -110,6 +114,7 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
             pop_->popup(QCursor::pos());
         }
     });
+    designFlags_ = windowFlags();
 }
 
 FrmPrint::~FrmPrint() = default;
@@ -118,7 +123,11 @@ void FrmPrint::placeBottomRight() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         // 410 twips above the bottom edge.
-        move(area.width() - frameGeometry().width(), area.height() - frameGeometry().height() - 410 / 15);
+        move(area.width() - frameGeometry().width(),
+             area.height() - frameGeometry().height() - twipsToPixelsY(*this, 410));
+        // A frame not known yet (the window was never shown) is not counted:
+        // placed again once it is.
+        cornerBeforeFrame_ = frameGeometry().size() == size();
     }
 }
 
@@ -127,7 +136,11 @@ void FrmPrint::load(bool useSpooler, const std::string& captionUtf8, bool minimi
     loaded_ = true;
     placeBottomRight();
     tray_->show();
+    // Options taken away since the last run give the window back its boxes.
+    changeWindowFlags(*this, designFlags_);
+    if (flags_.OptionsLoaded) applyOptions();
     setWindowTitle(q(captionUtf8));
+    if (NoMinimizeStatus) removeMinBox(*this);
     if (engine_) engine_->setTimers(true, false);
     if (invisible) {
         // Never shown, so never activated: start as an activation would.
@@ -143,6 +156,8 @@ void FrmPrint::load(bool useSpooler, const std::string& captionUtf8, bool minimi
 void FrmPrint::activated() {
     if (!loaded_) return;
     if (!flags_.OptionsLoaded && isVisible() && !isMinimized()) placeBottomRight();
+    if (NoMinimizeStatus) removeMinBox(*this);
+    framed();
     main_.setStatDll("Έναρξη Εκτυπώσεων ..");
     drv_.StatDll = "Έναρξη Εκτυπώσεων ..";
     show_->setChecked(true);
@@ -184,6 +199,7 @@ void FrmPrint::unload() {
     main_.setMenuChecked(MenuItem::SignOutOfOrder, false);
     drv_.InactiveBox_.clear();
     tray_->hide();
+    saveLastPosition();
     // The jobs still waiting stay in the spool folder: the next start asks
     // whether to sign them, so stopping never silently loses a document.
     if (EndOnExit_ && endProgram) endProgram();
@@ -220,6 +236,7 @@ void FrmPrint::repaint() {
 
 bool FrmPrint::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) activated();
+    if (e->type() == QEvent::Move) framed();
     return QWidget::event(e);
 }
 

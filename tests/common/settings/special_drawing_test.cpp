@@ -36,8 +36,8 @@ SpecialDrawingRecord sample() {
 
 TEST(SpecialDrawing, RecordFieldsAtTheirOffsets) {
     const std::string expected = le32(120) + le32(static_cast<std::uint32_t>(-3855)) + le32(6780) + le32(825) +
-                                 le32(0x8B) + le32(0xF0F0F0) + padded("MS Sans Serif") + le32(14) + le32(0) +
-                                 le32(1) + le32(2) + le32(3) + le32(static_cast<std::uint32_t>(-4)) +
+                                 le32(0x8B) + le32(0xF0F0F0) + padded("MS Sans Serif") + le32(14) + le32(0) + le32(1) +
+                                 le32(2) + le32(3) + le32(static_cast<std::uint32_t>(-4)) +
                                  padded("\xC5\xF4\xE9\xEA\xDD\xF4\xE1");
     ASSERT_EQ(expected.size(), 148u);
     EXPECT_EQ(encodeDrawingRecord(sample()), expected);
