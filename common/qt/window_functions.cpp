@@ -72,9 +72,9 @@ int pixelsToTwipsY(const QWidget& window, int pixels) { return rounded(pixels * 
 void changeWindowFlags(QWidget& window, Qt::WindowFlags flags) {
     if (window.windowFlags() == flags) return;
     const bool shown = window.isVisible();
-    const QPoint at = window.pos();
+    // Qt keeps the place of a window that is shown or was placed; one never
+    // placed stays the window manager's to place.
     window.setWindowFlags(flags);
-    window.move(at);
     if (shown) window.show();
 }
 

@@ -27,7 +27,8 @@ void removeMinBox(QWidget& window);
 void setOnTop(QWidget& window, bool on);
 
 // Gives the window these flags where they differ, leaving it where it was
-// and shown when it was (a change of flags hides a window).
+// (a window never placed stays unplaced) and shown when it was (a change of
+// flags hides a window).
 void changeWindowFlags(QWidget& window, Qt::WindowFlags flags);
 
 }  // namespace quon

@@ -106,5 +106,21 @@ TEST(WindowFunctions, OnTopAndBackKeepTheWindowWhereItIs) {
     EXPECT_TRUE(w.isVisible());
 }
 
+TEST(WindowFunctions, AWindowNotShownYetKeepsItsPlacingToTheWindowManager) {
+    testing::qtApp();
+    QWidget unplaced;
+    removeCloseBox(unplaced);
+    removeMinBox(unplaced);
+    setOnTop(unplaced, true);
+    EXPECT_FALSE(unplaced.testAttribute(Qt::WA_Moved)) << "the window manager still places it";
+    EXPECT_FALSE(unplaced.isVisible());
+
+    QWidget placed;
+    placed.move(70, 80);
+    removeCloseBox(placed);
+    EXPECT_EQ(placed.pos(), QPoint(70, 80));
+    EXPECT_FALSE(placed.isVisible());
+}
+
 }  // namespace
 }  // namespace quon
