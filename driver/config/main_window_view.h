@@ -30,6 +30,11 @@ public:
     virtual void hideToTray() = 0;
     virtual void showNormal() = 0;
     virtual void popupTrayMenu() = 0;
+    // The window options (the window keeps no working close box, stays on
+    // top, keeps no working minimise box).
+    virtual void removeCloseBox() = 0;
+    virtual void setOnTop(bool on) = 0;
+    virtual void removeMinBox() = 0;
 };
 
 // The signing control the main window drives (start, stop, running).

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/log.h"
+#include "common/qt/window_functions.h"
 #include "common/wildcard.h"
 #include "driver/startup/pictures.h"
 #include "driver/startup/program_end.h"
@@ -250,6 +251,10 @@ void FrmDrv::showNormal() {
 }
 
 void FrmDrv::popupTrayMenu() { trayMenu_->popup(QCursor::pos()); }
+
+void FrmDrv::removeCloseBox() { quon::removeCloseBox(*this); }
+void FrmDrv::setOnTop(bool on) { quon::setOnTop(*this, on); }
+void FrmDrv::removeMinBox() { quon::removeMinBox(*this); }
 
 bool FrmDrv::event(QEvent* e) {
     // An activation still queued when the window was closed is none: it

@@ -56,6 +56,9 @@ public:
     void hideToTray() override;
     void showNormal() override;
     void popupTrayMenu() override;
+    void removeCloseBox() override;
+    void setOnTop(bool on) override;
+    void removeMinBox() override;
 
     // For tests and the tray: the widgets by their historical names.
     QLabel* StatBox() const { return statBox_; }

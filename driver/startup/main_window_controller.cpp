@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "common/settings/cls_prop.h"
 #include "common/settings/param_file.h"
+#include "common/settings/window_options.h"
 #include "common/text_file.h"
 #include "driver/config/startup_texts.h"
 
@@ -158,7 +159,7 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
 
     d_.view.repaint();
     if (state_.Autostart_ && lastOk && d_.signing) d_.signing->StartSign_Click();
-    // Window options are applied here once they are loaded (OptionsLoaded).
+    if (flags_.OptionsLoaded) applyOptions();
     if (!lastOk) return StartupEnd::Stopped;
     d_.view.addTrayIcon();
     if (flags_.StartHidden) {
@@ -166,6 +167,14 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
         d_.view.hideToTray();
     }
     return StartupEnd::Ready;
+}
+
+void MainWindowController::applyOptions() {
+    const clsOptions& options = WindowOptions()[0];
+    if (options.formCancel) d_.view.removeCloseBox();
+    if (options.formShowOnTop) d_.view.setOnTop(true);
+    NoMinimizeMain = options.formMin;
+    if (options.formMin) d_.view.removeMinBox();
 }
 
 bool MainWindowController::activate() {
@@ -180,6 +189,7 @@ bool MainWindowController::activate() {
         } else {
             d_.view.setCaption(texts::kCaption);
         }
+        if (NoMinimizeMain) d_.view.removeMinBox();
         if (IBox* box = d_.box()) state_.BoxFiles_ = boxFoldersOf(box, d_.currentFolder).boxFiles;
         d_.view.setMenuEnabled(MenuItem::DocTypesManage, state_.UsePr_);
     }

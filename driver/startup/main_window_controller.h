@@ -72,6 +72,8 @@ public:
     const DriverState& state() const { return state_; }
     const std::string& applicationTitle() const { return appTitle_; }
     bool hideOnMinimize() const { return hideOnMinimize_; }
+    // The main window has no minimise box, as its options say.
+    bool noMinimizeMain() const { return NoMinimizeMain; }
 
 private:
     void checkTaxSettings();
@@ -84,12 +86,17 @@ private:
     void error(const std::string& text);
     void paramReadFailed(const Status& read);
     void warning(const std::string& text);
+    // The main window's options from quonOptions.ini.
+    void applyOptions();
 
     MainWindowDeps d_;
     StartupFlags& flags_;
     DriverState state_;
     std::string appTitle_ = texts::kDriverTitle;
     bool hideOnMinimize_ = false;
+    // Set while the options take the minimise box away: every change of the
+    // window (caption, activation) takes it away again.
+    bool NoMinimizeMain = false;
 };
 
 }  // namespace quon

@@ -48,6 +48,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
 
     printOutput_ = std::make_unique<PrintOutput>(env_.printers, env_.graphicPrinter, env_.prompter, env_.appFolder);
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
+    statusWindow_->useFolders(env_.appFolder, env_.currentFolder);
     const EngineDeps engineDeps{
         drv,           flags_,        *statusWindow_, env_.prompter,      env_.box,       env_.clock, env_.runner,
         *printOutput_, env_.printers, env_.drive,     env_.currentFolder, env_.appFolder, settings_};

@@ -5,6 +5,7 @@
 #include "common/device/box_folders.h"
 #include "common/settings/cls_prop.h"
 #include "common/settings/password_store.h"
+#include "common/settings/window_options.h"
 #include "driver/config/startup_texts.h"
 
 namespace quon {
@@ -31,8 +32,9 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
         prompter.message({texts::kComponentUnusable, MsgIcon::Error, texts::kDriverTitle});
         return {MainOutcome::End, flags};
     }
-    // The window options and the passwords are not kept by this program yet.
-    flags.OptionsLoaded = false;
+    // A fresh table: what the file says, nothing from before.
+    WindowOptions() = {};
+    flags.OptionsLoaded = loadOptions(appFolder, WindowOptions()) == 0;
     flags.SecurityOn = !passwordsEmpty(appFolder);
     return {flags.CommandLine.empty() ? MainOutcome::Interactive : MainOutcome::Command, flags};
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "common/qt/window_functions.h"
 #include "driver/config/startup_texts.h"
 
 namespace quon {
@@ -56,7 +57,10 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
         f.setPointSize(12);
         f.setBold(true);
         err->setFont(f);
-        err->setStyleSheet(QStringLiteral("color: #8B0000"));
+        // In the palette, where a special drawing can change it.
+        QPalette darkRed = err->palette();
+        darkRed.setColor(err->foregroundRole(), QColor(0x8B, 0x00, 0x00));
+        err->setPalette(darkRed);
         err->hide();
     }
     exit_ = new QToolButton(this);
@@ -111,6 +115,7 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
             pop_->popup(QCursor::pos());
         }
     });
+    designFlags_ = windowFlags();
 }
 
 FrmPrint::~FrmPrint() = default;
@@ -119,7 +124,11 @@ void FrmPrint::placeBottomRight() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         // 410 twips above the bottom edge.
-        move(area.width() - frameGeometry().width(), area.height() - frameGeometry().height() - 410 / 15);
+        move(area.width() - frameGeometry().width(),
+             area.height() - frameGeometry().height() - twipsToPixelsY(*this, 410));
+        // A frame not known yet (the window was never shown) is not counted:
+        // placed again once it is.
+        cornerBeforeFrame_ = frameGeometry().size() == size();
     }
 }
 
@@ -128,7 +137,11 @@ void FrmPrint::load(bool useSpooler, const std::string& captionUtf8, bool minimi
     loaded_ = true;
     placeBottomRight();
     tray_->show();
+    // Options taken away since the last run give the window back its boxes.
+    changeWindowFlags(*this, designFlags_);
+    if (flags_.OptionsLoaded) applyOptions();
     setWindowTitle(q(captionUtf8));
+    if (NoMinimizeStatus) removeMinBox(*this);
     if (engine_) engine_->setTimers(true, false);
     if (invisible) {
         // Never shown, so never activated: start as an activation would.
@@ -144,6 +157,8 @@ void FrmPrint::load(bool useSpooler, const std::string& captionUtf8, bool minimi
 void FrmPrint::activated() {
     if (!loaded_) return;
     if (!flags_.OptionsLoaded && isVisible() && !isMinimized()) placeBottomRight();
+    if (NoMinimizeStatus) removeMinBox(*this);
+    framed();
     main_.setStatDll("Έναρξη Εκτυπώσεων ..");
     drv_.StatDll = "Έναρξη Εκτυπώσεων ..";
     show_->setChecked(true);
@@ -186,6 +201,7 @@ void FrmPrint::unload() {
     main_.setMenuChecked(MenuItem::SignOutOfOrder, false);
     drv_.InactiveBox_.clear();
     tray_->hide();
+    saveLastPosition();
     // The jobs still waiting stay in the spool folder: the next start asks
     // whether to sign them, so stopping never silently loses a document.
     if (EndOnExit_ && endProgram) endProgram();
@@ -222,6 +238,7 @@ void FrmPrint::repaint() {
 
 bool FrmPrint::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) activated();
+    if (e->type() == QEvent::Move) framed();
     return QWidget::event(e);
 }
 
@@ -235,14 +252,6 @@ void FrmPrint::mousePressEvent(QMouseEvent* e) {
     const bool onExit = childAt(e->position().toPoint()) == exit_;
     if (e->button() == Qt::RightButton && !onExit && serviceCodePrompt) serviceCodePrompt();
     QWidget::mousePressEvent(e);
-}
-
-void FrmPrint::saveSpecialDrawing() {
-    // filled by the special drawing
-}
-
-void FrmPrint::deleteSpecialDrawing() {
-    // filled by the special drawing
 }
 
 }  // namespace quon

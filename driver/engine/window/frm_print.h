@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "driver/config/main_window_view.h"
 #include "driver/engine/jobs/signing_engine.h"
@@ -52,9 +54,16 @@ public:
     // The right mouse button pressed on the window's surface.
     std::function<void()> serviceCodePrompt;
 
-    // The window's special drawing, saved or deleted by the service codes.
+    // Where the window keeps its files: its special drawing in the program
+    // folder, its last position (frmPrint.pos) in the current folder.
+    void useFolders(std::filesystem::path appFolder, std::filesystem::path currentFolder);
+    // The special drawing of this window (frmprint.fmp): saved as the window
+    // is now, or deleted. Failures are logged, never shown.
     void saveSpecialDrawing();
     void deleteSpecialDrawing();
+    // The options took the minimise box away; every later caption or
+    // activation takes it away again.
+    bool noMinimizeStatus() const { return NoMinimizeStatus; }
 
     bool UseSpooler = true;
     bool EndOnExit_ = false;
@@ -73,6 +82,14 @@ protected:
 private:
     void placeBottomRight();
     void activated();
+    // The window options (frm_print_options.cpp).
+    void applyOptions();
+    void moveToTwips(int left, int top);
+    // Placed in the corner before its frame was known: the corner again, frame counted.
+    void framed();
+    void saveLastPosition();
+    // The special drawing's control order: LBLStat, ErrL1, ErrL2, cmDexit.
+    std::vector<QWidget*> drawingControls() const;
 
     DriverState& drv_;
     const StartupFlags& flags_;
@@ -91,6 +108,11 @@ private:
     QAction* stop_;
     int exitPicture_ = 1;
     bool loaded_ = false;
+    Qt::WindowFlags designFlags_;  // the boxes the window has without options
+    bool NoMinimizeStatus = false;
+    bool cornerBeforeFrame_ = false;
+    std::filesystem::path appFolder_;
+    std::filesystem::path currentFolder_;  // empty: the process's current folder
 };
 
 }  // namespace quon

@@ -44,6 +44,9 @@ public:
     void hideToTray() override {}
     void showNormal() override {}
     void popupTrayMenu() override {}
+    void removeCloseBox() override {}
+    void setOnTop(bool) override {}
+    void removeMinBox() override {}
 };
 
 // Standard output of a shell command the test composes from its own paths.
