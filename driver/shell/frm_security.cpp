@@ -49,6 +49,8 @@ void FrmSecurity::buildControls() {
         cmdPassChange_[i]->setAutoDefault(false);
         for (QLineEdit* edit : {txtPass_[i], txtPass1_[i]}) {
             edit->setMaxLength(static_cast<int>(kPasswordMaxCharacters));
+            // Typed twice instead of shown: a password is never on the screen.
+            edit->setEchoMode(QLineEdit::Password);
             edit->installEventFilter(this);
             connect(edit, &QLineEdit::textChanged, this, [this, i] { passwordTyped(i); });
         }

@@ -155,7 +155,7 @@ TEST_F(SecurityWindows, TheSecurityWindowStartsWithUntypedPasswordsAndTheOptions
         for (QLineEdit* box : {w.txtPass(i), w.txtPass1(i)}) {
             EXPECT_EQ(box->text(), QStringLiteral("[]"));
             EXPECT_EQ(box->maxLength(), 20);
-            EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "what is typed is shown";
+            EXPECT_EQ(box->echoMode(), QLineEdit::Password) << "a new password is never shown on the screen";
         }
         EXPECT_EQ(w.cmdPassChange(i)->text(), q("Αλλαγή"));
         EXPECT_FALSE(w.cmdPassChange(i)->isEnabled());
