@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/device/document_texts.h"
+#include "common/unique_fd.h"
 
 namespace quon::component {
 namespace {
@@ -43,20 +44,6 @@ std::optional<DocumentFile> refused(const struct stat& st, std::uintmax_t maxByt
     return std::nullopt;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 DocumentFile readDocumentFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
@@ -67,7 +54,7 @@ DocumentFile readDocumentFile(const std::filesystem::path& path, std::uintmax_t 
 
     // Non-blocking, and looked at again through the descriptor: the name may
     // have been given to something else in between.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return fromErrno(errno);
     if (::fstat(fd.get(), &st) != 0) return fromErrno(errno);
     if (auto no = refused(st, maxBytes)) return *no;

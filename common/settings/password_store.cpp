@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/private_files.h"
+#include "common/unique_fd.h"
 
 namespace quon {
 namespace fs = std::filesystem;
@@ -31,25 +32,11 @@ std::size_t recordOffset(int level) { return static_cast<std::size_t>(level - 1)
 std::string unreadable() { return std::string(kPasswordFieldSize, '\xFF'); }
 std::string neverWritten() { return std::string(kPasswordFieldSize, '\0'); }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The whole file, when it is a regular file that can be read; an empty text
 // for a missing one (created empty, as opening the file to read does). A
 // folder, a pipe or a device in its place is unreadable; opening never waits.
 std::optional<std::string> readRecords(const fs::path& file) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno != ENOENT) return std::nullopt;
         // A file that is not there holds no password, whether or not it can be made.
