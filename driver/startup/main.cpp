@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/device/get_box.h"
+#include "common/command_line.h"
 #include "common/log.h"
 #include "common/paths.h"
 #include "common/process_runner.h"

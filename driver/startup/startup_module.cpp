@@ -39,13 +39,4 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
     return {flags.CommandLine.empty() ? MainOutcome::Interactive : MainOutcome::Command, flags};
 }
 
-std::string joinArguments(int argc, const char* const* argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
-        line += argv[i];
-    }
-    return line;
-}
-
 }  // namespace quon

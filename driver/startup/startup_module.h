@@ -28,8 +28,5 @@ struct MainResult {
 MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const std::function<IBox*()>& box,
                 const std::filesystem::path& appFolder);
 
-// The command line as one text: the arguments joined by single blanks, which
-// is how the command-line grammar cuts them again.
-std::string joinArguments(int argc, const char* const* argv);
 
 }  // namespace quon

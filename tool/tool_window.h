@@ -1,0 +1,31 @@
+#pragma once
+// The conventions every OtherQuon task window keeps: the title "OtherQuon",
+// an exit button cmDexit (a picture with the tooltip "Έξοδος ") that Esc
+// presses too, and date and time boxes in which a typed "." becomes "-" or
+// ":" and whose content is selected when they get the focus.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace quon::tool {
+
+class ToolWindow : public QDialog {
+public:
+    explicit ToolWindow(QWidget* parent = nullptr);
+
+    QToolButton* cmDexit() const { return cmDexit_; }
+
+protected:
+    // Makes the exit button; the window places it in its layout.
+    QToolButton* makeExitButton();
+
+private:
+    QToolButton* cmDexit_ = nullptr;
+};
+
+enum class DateTimeBox { Date, Time };
+// A typed "." becomes "-" (dates) or ":" (times); entering the box selects it.
+void keepDateTimeConventions(QLineEdit* box, DateTimeBox kind);
+
+}  // namespace quon::tool
