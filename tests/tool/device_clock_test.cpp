@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "common/net/server_time.h"
 #include "emulator/device_model.h"
+#include "support/forked_child.h"
 #include "support/http_date_server.h"
 #include "tests/tool/device_clock_fixture.h"
 #include "tool/device_clock_texts.h"
@@ -91,6 +96,34 @@ TEST(DeviceClockTexts, TheDevicesCommandsAndColumns) {
         {"", {"", ""}},
     };
     for (const Case& c : answers) EXPECT_EQ(serverColumn(c.reply), c.shown) << c.reply;
+}
+
+// The effective capabilities of this process, as the kernel shows them.
+std::string effectiveCapabilities() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("CapEff:")) return line.substr(line.find_first_not_of(" \t", 7));
+    return "unknown";
+}
+
+TEST(SystemClockSetter, AProgramWithoutTheRightIsRefusedWithTheReason) {
+    // In a child that gave up every privilege first (root becomes nobody),
+    // so the kernel refuses for certain and this machine's clock stays as it is.
+    testing::ForkedChild child([](testing::ForkedChild&) {
+        ::prctl(PR_CAPBSET_DROP, 25 /* CAP_SYS_TIME */, 0, 0, 0);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+             ::setresuid(65534, 65534, 65534) != 0))
+            return 77;
+        if (effectiveCapabilities() != "0000000000000000") return 77;
+        const Status set = SystemClockSetter().set(SystemClock().now());
+        if (set.ok()) return 2;
+        return set.error() == text::kPcClockNoRight ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    const int code = child.wait();
+    if (code == 77) GTEST_SKIP() << "could not give up the privileges here";
+    EXPECT_EQ(code, 0) << "2: the clock was set; 1: another reason than the missing right";
 }
 
 class DeviceClockWork : public DeviceClockFixture {};
