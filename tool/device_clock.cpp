@@ -27,7 +27,7 @@ void DeviceClock::tick() {
         }
     }
     showPcClock();
-    if (d_.server.empty()) return;
+    if (d_.server.empty() || !d_.serverTime) return;
     if (!serverQuery_) serverQuery_ = std::make_unique<ServerClockQuery>(d_.serverTime);
     if (auto answer = serverQuery_->answer()) {
         if (answer->ok()) {

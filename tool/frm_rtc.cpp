@@ -125,8 +125,18 @@ FrmRTC::FrmRTC(DeviceClockDeps deps, QWidget* parent) : ToolWindow(parent), work
     });
     rtUpd_->installEventFilter(this);
     connect(rtc_, &QTimer::timeout, this, [this] { refresh(); });
-    connect(cmdD2FP_, &QPushButton::clicked, this, [this] { work_.programDevice(); });
-    connect(save_, &QPushButton::clicked, this, [this] { work_.programPc(); });
+    connect(cmdD2FP_, &QPushButton::clicked, this, [this] { withoutRefresh([this] { work_.programDevice(); }); });
+    connect(save_, &QPushButton::clicked, this, [this] { withoutRefresh([this] { work_.programPc(); }); });
+}
+
+void FrmRTC::withoutRefresh(const std::function<void()>& step) {
+    // Its questions and the component's messages wait for the user; no
+    // refresh may call the device in between.
+    programming_ = true;
+    rtc_->stop();
+    step();
+    programming_ = false;
+    if (rtUpd_->isChecked() && isActiveWindow()) rtc_->start(500);
 }
 
 void FrmRTC::showPcColumn() {
@@ -164,7 +174,8 @@ void FrmRTC::showEvent(QShowEvent* event) {
 
 bool FrmRTC::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) rtc_->stop();
-    if (event->type() == QEvent::WindowActivate && activated_ && rtUpd_->isChecked() && !rtc_->isActive())
+    if (event->type() == QEvent::WindowActivate && activated_ && !programming_ && rtUpd_->isChecked() &&
+        !rtc_->isActive())
         rtc_->start(500);
     return ToolWindow::event(event);
 }

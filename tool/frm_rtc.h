@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "tool/device_clock.h"
 #include "tool/tool_window.h"
@@ -48,6 +49,8 @@ protected:
 
 private:
     void showPcColumn();
+    // Runs a programming step with the refresh held, and lets it go on after.
+    void withoutRefresh(const std::function<void()>& step);
 
     DeviceClock work_;
     QLineEdit* txtDate_;
@@ -61,6 +64,7 @@ private:
     QPushButton* cmdD2FP_;
     QPushButton* save_;
     bool activated_ = false;
+    bool programming_ = false;
 };
 
 }  // namespace quon::tool

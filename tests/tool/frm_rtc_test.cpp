@@ -162,6 +162,39 @@ TEST_F(ClockWindow, AnInactiveWindowRestsTheRefresh) {
     EXPECT_FALSE(w->RTC()->isActive());
 }
 
+// Passes every box on to the scripted prompter, and looks at the window while a question waits.
+class WatchingPrompter final : public IPrompter {
+public:
+    WatchingPrompter(IPrompter& inner, std::function<void()> watch) : inner_(inner), watch_(std::move(watch)) {}
+    void message(const Message& m) override { inner_.message(m); }
+    Answer question(const Question& q) override {
+        watch_();
+        return inner_.question(q);
+    }
+    std::optional<std::string> input(const InputRequest& r) override { return inner_.input(r); }
+
+private:
+    IPrompter& inner_;
+    std::function<void()> watch_;
+};
+
+TEST_F(ClockWindow, NoRefreshCallsTheDeviceWhileAQuestionWaits) {
+    FrmRTC* window = nullptr;
+    bool refreshingDuringQuestion = true;
+    WatchingPrompter watching(prompter, [&] { refreshingDuringQuestion = window->RTC()->isActive(); });
+    auto d = deps();
+    auto w = open({watching, d.box, d.clock, d.pcClock, d.serverTime, d.port, d.server});
+    window = w.get();
+    ASSERT_TRUE(w->RTC()->isActive());
+    // Enter on the ticked check box presses the default button: the refresh is still on.
+    prompter.answer(Answer::Cancel);
+    w->save()->click();
+    EXPECT_FALSE(refreshingDuringQuestion);
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{text::kSavePcQuestion});
+    EXPECT_TRUE(w->RtUpd()->isChecked());
+    EXPECT_TRUE(w->RTC()->isActive()) << "it goes on after";
+}
+
 TEST_F(ClockWindow, TheServerColumnFromTheServersDate) {
     ::setenv("TZ", "EET-2", 1);
     ::tzset();
