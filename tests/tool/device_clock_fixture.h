@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,6 +79,27 @@ private:
     std::condition_variable changed_;
     bool open_ = false;
     std::vector<std::string> servers_;
+};
+
+// A time zone two hours east of UTC, without summer time, for the life of the object.
+class EasternTimeZone {
+public:
+    EasternTimeZone() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+        ::setenv("TZ", "EET-2", 1);
+        ::tzset();
+    }
+    ~EasternTimeZone() {
+        if (saved_) ::setenv("TZ", saved_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    EasternTimeZone(const EasternTimeZone&) = delete;
+    EasternTimeZone& operator=(const EasternTimeZone&) = delete;
+
+private:
+    std::optional<std::string> saved_;
 };
 
 inline bool sameMoment(const LocalTime& a, const LocalTime& b) {

@@ -315,8 +315,7 @@ TEST_F(DeviceClockWork, AServerWithoutAnAnswerKeepsTheColumnAndSaysWhy) {
 
 TEST_F(DeviceClockWork, TheServerColumnFromARealServer) {
     // 6 November 1994, 08:49:37 UTC, shown two hours east.
-    ::setenv("TZ", "EET-2", 1);
-    ::tzset();
+    testing::EasternTimeZone eastern;
     testing::HttpDateServer web({"HTTP/1.1 200 OK", "Sun, 06 Nov 1994 08:49:37 GMT"});
     DeviceClock work(deps(web.url(), [](const std::string& s) { return getServerDateTimeraw(s); }));
     for (int i = 0; i < 1000 && work.server().date == text::kNoDate; ++i) {
@@ -324,8 +323,6 @@ TEST_F(DeviceClockWork, TheServerColumnFromARealServer) {
         work.tick();
     }
     EXPECT_EQ(work.server(), (ClockColumn{"06-11-1994", "10:49:37"})) << work.serverProblem();
-    ::unsetenv("TZ");
-    ::tzset();
 }
 
 }  // namespace

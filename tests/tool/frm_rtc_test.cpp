@@ -196,8 +196,7 @@ TEST_F(ClockWindow, NoRefreshCallsTheDeviceWhileAQuestionWaits) {
 }
 
 TEST_F(ClockWindow, TheServerColumnFromTheServersDate) {
-    ::setenv("TZ", "EET-2", 1);
-    ::tzset();
+    EasternTimeZone eastern;
     HttpDateServer web({"HTTP/1.1 200 OK", "Sun, 06 Nov 1994 08:49:37 GMT"});
     auto w = open(deps(web.url(), [](const std::string& s) { return getServerDateTimeraw(s); }));
     EXPECT_TRUE(processEventsUntil([&] { return w->txtServerDt()->text() != q(text::kNoDate); }, 10000));
@@ -205,8 +204,6 @@ TEST_F(ClockWindow, TheServerColumnFromTheServersDate) {
     EXPECT_EQ(w->txtServertm()->text(), QStringLiteral("10:49:37"));
     EXPECT_EQ(w->txtServerDt()->toolTip(), QString());
     EXPECT_EQ(web.requests().front(), "HEAD / HTTP/1.1");
-    ::unsetenv("TZ");
-    ::tzset();
 
     // A server address that is not http or https is never asked; the reason is at hand.
     auto refused = open(deps("file:///etc/hostname", [](const std::string& s) { return getServerDateTimeraw(s); }));
