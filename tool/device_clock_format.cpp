@@ -10,7 +10,7 @@
 namespace quon::tool {
 namespace {
 
-// Splits at any of `separators`; every part must be one to `maxDigits` digits.
+// Splits at any of `separators`; part i must be one to widths[i] digits.
 std::optional<std::vector<int>> numbers(std::string_view text, std::string_view separators,
                                         std::vector<std::size_t> widths) {
     std::vector<int> out;
