@@ -41,7 +41,10 @@ QLabel* caption(const char* utf8, QWidget* buddy) {
 }  // namespace
 
 FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWidget* parent)
-    : ToolWindow(parent), test_(std::move(deps)) {
+    : ToolWindow(parent), test_([&] {
+          deps.resultBox = [this](const std::string& result) { text4_->setPlainText(asLines(result)); };
+          return std::move(deps);
+      }()) {
     setObjectName(QStringLiteral("FrmTst"));
     setWindowTitle(QString::fromUtf8(text::tst::kCaption));
 
@@ -112,18 +115,18 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
     layout->addWidget(text4_, 1);
 
     connect(commands_[0], &QPushButton::clicked, this,
-            [this] { showResult(test_.zReport(call(), toUtf8(text2_->text()))); });
+            [this] { (void)test_.zReport(call(), toUtf8(text2_->text())); });
     connect(commands_[1], &QPushButton::clicked, this, [this] {
-        showResult(test_.signFile(call(), toUtf8(text1_->text()), toUtf8(text2_->text()), check2_->isChecked()));
+        (void)test_.signFile(call(), toUtf8(text1_->text()), toUtf8(text2_->text()), check2_->isChecked());
     });
     connect(commands_[2], &QPushButton::clicked, this,
-            [this] { showResult(test_.getVersion(call(), toUtf8(text2_->text()))); });
-    connect(commands_[3], &QPushButton::clicked, this, [this] { showResult(test_.reSign(call())); });
-    connect(commands_[4], &QPushButton::clicked, this, [this] { showResult(test_.sendCommand(call())); });
+            [this] { (void)test_.getVersion(call(), toUtf8(text2_->text())); });
+    connect(commands_[3], &QPushButton::clicked, this, [this] { (void)test_.reSign(call()); });
+    connect(commands_[4], &QPushButton::clicked, this, [this] { (void)test_.sendCommand(call()); });
     connect(commands_[5], &QPushButton::clicked, this,
-            [this] { showResult(test_.checkDevice(call(), toUtf8(text2_->text()))); });
+            [this] { (void)test_.checkDevice(call(), toUtf8(text2_->text())); });
     connect(commands_[6], &QPushButton::clicked, this,
-            [this] { showResult(test_.verifySign(toUtf8(text1_->text()))); });
+            [this] { (void)test_.verifySign(toUtf8(text1_->text())); });
 
     test_.load();
     list1_->setCurrentRow(0);
@@ -134,10 +137,6 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
 TestCall FrmTst::call() const {
     const auto selected = list1_->selectedItems();
     return TestCall{selected.isEmpty() ? std::string() : toUtf8(selected.front()->text()), check1_->isChecked()};
-}
-
-void FrmTst::showResult(const std::optional<std::string>& result) {
-    if (result) text4_->setPlainText(asLines(*result));
 }
 
 void FrmTst::activated() {

@@ -43,7 +43,6 @@ protected:
 
 private:
     TestCall call() const;
-    void showResult(const std::optional<std::string>& result);
     void activated();
 
     TechnicianTest test_;

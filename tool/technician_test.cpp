@@ -56,10 +56,15 @@ void TechnicianTest::tell(const std::string& text) {
     deps_.prompter.message({text, MsgIcon::Information, text::kTitle});
 }
 
+std::string TechnicianTest::show(const std::string& text, const std::optional<std::string>& told) {
+    if (deps_.resultBox) deps_.resultBox(text);
+    if (told) tell(*told);
+    return text;
+}
+
 std::string TechnicianTest::answered(const TestCall& call, std::int16_t err, const std::string& reply) {
     const std::string shown = win1253ToUtf8(reply);
-    if (call.check) tell(code(err) + "\r\n" + shown);
-    return shown;
+    return show(shown, call.check ? std::optional(code(err) + "\r\n" + shown) : std::nullopt);
 }
 
 std::optional<std::string> TechnicianTest::zReport(const TestCall& call, const std::string& password) {
@@ -83,8 +88,7 @@ std::optional<std::string> TechnicianTest::signFile(const TestCall& call, const 
     box->Sign_(call.port, file, err, signature, call.check, qrData, dos);
     const std::string shown =
         text::tst::kResultIs + code(err) + "\r\n" + text::tst::kSignatureIs + win1253ToUtf8(signature);
-    if (call.check) tell(shown);
-    return shown;
+    return show(shown, call.check ? std::optional(shown) : std::nullopt);
 }
 
 std::optional<std::string> TechnicianTest::getVersion(const TestCall& call, const std::string& password) {
@@ -113,7 +117,7 @@ std::optional<std::string> TechnicianTest::sendCommand(const TestCall& call) {
     std::int16_t err = 0;
     std::string reply;
     box->SendCommand_(call.port, utf8ToWin1253(*command), err, reply, call.check, "");
-    return text::tst::kResultIs + code(err) + "\r\n" + win1253ToUtf8(reply);
+    return show(text::tst::kResultIs + code(err) + "\r\n" + win1253ToUtf8(reply), std::nullopt);
 }
 
 std::optional<std::string> TechnicianTest::checkDevice(const TestCall& call, const std::string& password) {
@@ -131,7 +135,7 @@ std::optional<std::string> TechnicianTest::verifySign(const std::string& file) {
     if (!box) return std::nullopt;
     bool ok = false;
     box->VerifySign(file, ok);
-    return text::tst::kVerdictIs + std::string(ok ? "True" : "False");
+    return show(text::tst::kVerdictIs + std::string(ok ? "True" : "False"), std::nullopt);
 }
 
 }  // namespace quon::tool

@@ -58,6 +58,8 @@ struct TechnicianTestDeps {
     IPrompter& prompter;
     std::function<IBox*()> box;            // nothing when the component cannot be made
     std::filesystem::path currentFolder;  // where Param.ini is read
+    // The result box: shows a button's result before a message box tells it.
+    std::function<void(const std::string&)> resultBox = {};
 };
 
 class TechnicianTest {
@@ -73,8 +75,9 @@ public:
     void activate();
     const TestParams& params() const { return params_; }
 
-    // The buttons. Each gives the new text of the result box, or nothing when
-    // the box keeps its text (nothing was asked of the device).
+    // The buttons. Each puts its result into the result box (before any
+    // message box tells it) and gives it back; nothing when the box keeps its
+    // text (nothing was asked of the device).
 
     // "' Z ' Report": MakeZReport with the password box's text.
     std::optional<std::string> zReport(const TestCall& call, const std::string& password);
@@ -95,8 +98,10 @@ public:
 
 private:
     IBox* usableBox();
-    // The reply as the result box shows it, and in a message box when checked.
+    // The reply as the result box shows it, told with its code when checked.
     std::string answered(const TestCall& call, std::int16_t err, const std::string& reply);
+    // Into the result box, then into a message box when there is something to tell.
+    std::string show(const std::string& text, const std::optional<std::string>& told);
     void tell(const std::string& text);
 
     TechnicianTestDeps deps_;

@@ -188,6 +188,36 @@ TEST_F(FrmTstWindow, EachButtonReachesTheDeviceAndShowsItsAnswer) {
     EXPECT_EQ(std::stoi(statusField(box, "com1", 4)), 1) << "the first port's device was left alone";
 }
 
+// What the result box holds while a message box is up.
+class ResultBoxWatch final : public IPrompter {
+public:
+    explicit ResultBoxWatch(IPrompter& inner) : inner_(inner) {}
+    void message(const Message& m) override {
+        if (window) seen.push_back(window->Text4()->toPlainText());
+        inner_.message(m);
+    }
+    Answer question(const Question& q) override { return inner_.question(q); }
+    std::optional<std::string> input(const InputRequest& r) override { return inner_.input(r); }
+
+    FrmTst* window = nullptr;
+    QStringList seen;
+
+private:
+    IPrompter& inner_;
+};
+
+TEST_F(FrmTstWindow, TheResultIsInItsBoxBeforeTheMessageBoxTellsIt) {
+    current.write("Param.ini", "dos0\r\n");
+    ResultBoxWatch watch(prompter);
+    FrmTst w(TechnicianTestDeps{watch, [this] { return &box; }, current.path()}, drive.path());
+    watch.window = &w;
+    w.Check1()->setChecked(true);
+    w.Command(3)->click();
+    ASSERT_EQ(watch.seen.size(), 1);
+    EXPECT_FALSE(watch.seen.front().isEmpty());
+    EXPECT_EQ(watch.seen.front(), w.Text4()->toPlainText());
+}
+
 TEST_F(FrmTstWindow, UncheckedTheWindowShowsNoMessageBoxOfItsOwn) {
     current.write("Param.ini", "dos0\r\n");
     auto w = open();
