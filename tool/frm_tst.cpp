@@ -52,8 +52,8 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
     list1_->setObjectName(QStringLiteral("List1"));
     for (const char* port : kTestPorts) list1_->addItem(QString::fromUtf8(port));
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list1_->setFixedHeight(list1_->sizeHintForRow(0) * static_cast<int>(kTestPorts.size()) +
-                           2 * list1_->frameWidth() + 2);
+    list1_->setFixedHeight(list1_->sizeHintForRow(0) * static_cast<int>(kTestPorts.size()) + 2 * list1_->frameWidth() +
+                           2);
 
     text2_ = new QLineEdit(QString::fromUtf8(text::tst::kPassword));
     text2_->setObjectName(QStringLiteral("Text2"));
@@ -76,8 +76,8 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
     text4_->setObjectName(QStringLiteral("Text4"));
     text4_->setMinimumSize(520, 180);
 
-    const char* captions[] = {text::tst::kZReport,     text::tst::kSignFile,    text::tst::kGetVersion,
-                              text::tst::kReSign,      text::tst::kSendCommand, text::tst::kCheckDevice,
+    const char* captions[] = {text::tst::kZReport,   text::tst::kSignFile,    text::tst::kGetVersion,
+                              text::tst::kReSign,    text::tst::kSendCommand, text::tst::kCheckDevice,
                               text::tst::kVerifySign};
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         commands_[i] = new QPushButton(QString::fromUtf8(captions[i]));
@@ -114,8 +114,7 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
     layout->addLayout(buttons);
     layout->addWidget(text4_, 1);
 
-    connect(commands_[0], &QPushButton::clicked, this,
-            [this] { (void)test_.zReport(call(), toUtf8(text2_->text())); });
+    connect(commands_[0], &QPushButton::clicked, this, [this] { (void)test_.zReport(call(), toUtf8(text2_->text())); });
     connect(commands_[1], &QPushButton::clicked, this, [this] {
         (void)test_.signFile(call(), toUtf8(text1_->text()), toUtf8(text2_->text()), check2_->isChecked());
     });
@@ -125,8 +124,7 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
     connect(commands_[4], &QPushButton::clicked, this, [this] { (void)test_.sendCommand(call()); });
     connect(commands_[5], &QPushButton::clicked, this,
             [this] { (void)test_.checkDevice(call(), toUtf8(text2_->text())); });
-    connect(commands_[6], &QPushButton::clicked, this,
-            [this] { (void)test_.verifySign(toUtf8(text1_->text())); });
+    connect(commands_[6], &QPushButton::clicked, this, [this] { (void)test_.verifySign(toUtf8(text1_->text())); });
 
     test_.load();
     list1_->setCurrentRow(0);

@@ -86,8 +86,8 @@ std::optional<std::string> TechnicianTest::signFile(const TestCall& call, const 
     // component writes the QR data over this copy of it.
     std::string qrData = utf8ToWin1253(password);
     box->Sign_(call.port, file, err, signature, call.check, qrData, dos);
-    const std::string shown =
-        text::tst::kResultIs + code(err) + "\r\n" + text::tst::kSignatureIs + win1253ToUtf8(signature);
+    const std::string shown = text::tst::kResultIs + code(err) + "\r\n" + text::tst::kSignatureIs +
+                              win1253ToUtf8(signature);
     return show(shown, call.check ? std::optional(shown) : std::nullopt);
 }
 

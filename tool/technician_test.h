@@ -56,7 +56,7 @@ struct TestCall {
 
 struct TechnicianTestDeps {
     IPrompter& prompter;
-    std::function<IBox*()> box;            // nothing when the component cannot be made
+    std::function<IBox*()> box;           // nothing when the component cannot be made
     std::filesystem::path currentFolder;  // where Param.ini is read
     // The result box: shows a button's result before a message box tells it.
     std::function<void(const std::string&)> resultBox = {};

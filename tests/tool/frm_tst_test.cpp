@@ -85,7 +85,7 @@ TEST_F(FrmTstWindow, OpensWithItsValuesAndTheFileTypeOfParamIni) {
     EXPECT_EQ(w->Text3()->text().toStdString(), (drive / "BBox").string() + "/");
     EXPECT_TRUE(w->Text4()->toPlainText().isEmpty());
     EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("cmDexit")), nullptr) << "the test window has no exit button";
-    const char* captions[] = {"' Z ' Report", "Sign File ", "Get Version", "ReSign",
+    const char* captions[] = {"' Z ' Report", "Sign File ",   "Get Version", "ReSign",
                               "SendCommand",  "Check Device", "VerifySign"};
     for (int i = 1; i <= 7; ++i) EXPECT_EQ(w->Command(i)->text().toStdString(), captions[i - 1]);
     EXPECT_EQ(w->test().params(), (TestParams{"2", "/pos/a.txt", false, true}));

@@ -45,8 +45,8 @@ public:
         ForwardingBox::MakeZReport(port, e, r, suppress, last);
         keep(e, r);
     }
-    void Sign_(const std::string& port, const std::string& path, std::int16_t& e, std::string& signature,
-               bool suppress, std::string& qrData, bool dos) override {
+    void Sign_(const std::string& port, const std::string& path, std::int16_t& e, std::string& signature, bool suppress,
+               std::string& qrData, bool dos) override {
         calls.push_back("Sign_(" + port + ", " + path + ", " + flag(suppress) + ", " + qrData + ", " + flag(dos) + ")");
         ForwardingBox::Sign_(port, path, e, signature, suppress, qrData, dos);
         keep(e, signature);
@@ -123,11 +123,11 @@ TEST(TechnicianTestParams, TheFourKeysOfParamIni) {
         TestParams expected;
     } cases[] = {
         {"comcom1\r\nfin/pos/in/*.txt\r\nsup1\r\ndos1\r\n", {"1", "/pos/in/*.txt", true, true}},
-        {"com2\r\n", {"2", "", false, false}},                 // a bare number: its last character still
-        {"  comCOM4  \r\ndos 3.9 \r\n", {"4", "", false, true}},  // trimmed; a number without its fraction
-        {"dos0.9\r\nsup-1\r\n", {"", "", true, false}},          // 0.9 is 0; no com line: no port
-        {"com\r\n", {"m", "", false, false}},                  // the line's last character, whatever it is
-        {"Dos1\r\nSUP1\r\nCom3\r\n", {"", "", false, false}},  // the keys are exact and case-sensitive
+        {"com2\r\n", {"2", "", false, false}},                          // a bare number: its last character still
+        {"  comCOM4  \r\ndos 3.9 \r\n", {"4", "", false, true}},        // trimmed; a number without its fraction
+        {"dos0.9\r\nsup-1\r\n", {"", "", true, false}},                 // 0.9 is 0; no com line: no port
+        {"com\r\n", {"m", "", false, false}},                           // the line's last character, whatever it is
+        {"Dos1\r\nSUP1\r\nCom3\r\n", {"", "", false, false}},           // the keys are exact and case-sensitive
         {"dos1\r\ndos0\r\ncom1\r\ncom3\r\n", {"3", "", false, false}},  // the later line wins
         {"AJE1\r\nPrN/out/a.prn\r\nautostart\r\ndos1\r\n", {"", "", false, true}},  // other keys are not its own
     };
@@ -195,9 +195,7 @@ TEST_F(TechnicianTestWork, EveryButtonCallsItsOperationWithTheWindowsValues) {
          [](const ArgumentLog& l) { return win1253ToUtf8(l.reply); }, true},
         {"Sign File ", [&](TechnicianTest& t, const TestCall& c) { return t.signFile(c, file, "KRW", true); },
          [&](bool c) { return "Sign_(com3, " + file + ", " + flag(c) + ", KRW, 1)"; },
-         [&](const ArgumentLog& l) {
-             return code + std::to_string(l.err) + "\r\nΠΑΗΨΣ = " + win1253ToUtf8(l.reply);
-         },
+         [&](const ArgumentLog& l) { return code + std::to_string(l.err) + "\r\nΠΑΗΨΣ = " + win1253ToUtf8(l.reply); },
          true},
         {"Get Version", [](TechnicianTest& t, const TestCall& c) { return t.getVersion(c, "KRW"); },
          [](bool c) { return "GetVersionInfo(com3, " + flag(c) + ", KRW)"; },
@@ -232,8 +230,9 @@ TEST_F(TechnicianTestWork, EveryButtonCallsItsOperationWithTheWindowsValues) {
             const auto boxes = windowBoxes();
             if (check && c.toldWhenChecked) {
                 ASSERT_EQ(boxes.size(), boxesBefore + 1);
-                const std::string expected =
-                    std::string(c.button) == "Sign File " ? *shown : std::to_string(log.err) + "\r\n" + *shown;
+                const std::string expected = std::string(c.button) == "Sign File "
+                                                 ? *shown
+                                                 : std::to_string(log.err) + "\r\n" + *shown;
                 EXPECT_EQ(boxes.back().text, expected);
                 EXPECT_EQ(boxes.back().icon, MsgIcon::Information);
                 EXPECT_EQ(boxes.back().kind, ShownBox::Kind::Message);
@@ -328,8 +327,9 @@ TEST_F(TechnicianTestWork, WithoutTheComponentEveryButtonSaysSoAndShowsNothing) 
     const TestCall call{"com1", true};
     prompter.type("a/");
     const std::optional<std::string> results[] = {
-        test.zReport(call, "KRW"),    test.signFile(call, "/x", "KRW", false), test.getVersion(call, "KRW"),
-        test.reSign(call),            test.sendCommand(call),                 test.checkDevice(call, "KRW"),
+        test.zReport(call, "KRW"),    test.signFile(call, "/x", "KRW", false),
+        test.getVersion(call, "KRW"), test.reSign(call),
+        test.sendCommand(call),       test.checkDevice(call, "KRW"),
         test.verifySign("/x_a.txt"),
     };
     for (const auto& r : results) EXPECT_FALSE(r.has_value());

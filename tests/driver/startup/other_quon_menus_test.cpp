@@ -222,7 +222,9 @@ TEST_F(OtherQuonMenus, TheTechniciansMenuStartsTheBuiltOtherQuon) {
         << "OtherQuon was not started from the program folder";
     EXPECT_EQ(argumentsOf(pid), (std::vector<std::string>{program.string(), "tst", "com1"}));
     const bool opened = processEventsUntil(
-        [&] { return ReadWholeFile(said / "stderr").find("Λάθος στην ανάγνωση αρχείου Παραμέτρων") != std::string::npos; },
+        [&] {
+            return ReadWholeFile(said / "stderr").find("Λάθος στην ανάγνωση αρχείου Παραμέτρων") != std::string::npos;
+        },
         10'000);
     EXPECT_TRUE(opened) << "the test window did not open: " << ReadWholeFile(said / "stderr");
     EXPECT_TRUE(endAndCollect(pid));
