@@ -2,10 +2,12 @@
 // the task's window is shown, and the program ends when it closes.
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdlib>
 
 #include "common/clock.h"
 #include "common/device/get_box.h"
+#include "common/log.h"
 #include "common/paths.h"
 #include "common/process_runner.h"
 #include "common/qt/qt_prompter.h"
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(quon::tool::text::kTitle));
+    quon::setLogName(quon::tool::text::kTitle);
 
     quon::QtPrompter dialogs;
     quon::NonInteractivePrompter unattended;
@@ -39,6 +42,14 @@ int main(int argc, char** argv) {
                                     clock,              runner,
                                     quon::appFolder(),  std::filesystem::current_path(ec),
                                     request.port,       request.server};
+    if (quon::runsWithoutDisplay()) {
+        // Nobody can use the window: it loads (what it says goes to the log)
+        // and is closed at once, so that the program never waits for a click.
+        QTimer::singleShot(0, [commandLine] {
+            if (QWidget* window = QApplication::activeModalWidget()) window->close();
+            quon::logLine("\"" + commandLine + "\": no display, the window was closed unused");
+        });
+    }
     switch (request.task) {
         case quon::tool::Task::Fmr: quon::tool::runFrmFMR(context); break;
         case quon::tool::Task::Header: quon::tool::runFrmHeader(context); break;

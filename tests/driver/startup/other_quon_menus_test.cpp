@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QKeyEvent>
 #include <csignal>
 #include <fcntl.h>
@@ -135,28 +137,6 @@ TEST_F(OtherQuonMenus, TheClockAndTheFiscalMemoryWaitForTheDeviceOnLine) {
 
 // --- End to end: the built OtherQuon, beside a test copy of the driver's folder.
 
-// The process running `program` (by its executable), or 0.
-pid_t processOf(const fs::path& program) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code linkError;
-        if (fs::read_symlink(entry.path() / "exe", linkError) == program) return static_cast<pid_t>(std::stol(name));
-    }
-    return 0;
-}
-
-// The arguments a process was started with, its program first.
-std::vector<std::string> argumentsOf(pid_t pid) {
-    const std::string bytes = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-        words.push_back(bytes.substr(start, end - start));
-    return words;
-}
-
 // While it lives, what this process writes to stderr, and what the programs
 // it starts inherit, goes to a file.
 class StderrInto {
@@ -185,12 +165,13 @@ private:
     fs::path saved_;
 };
 
-// Ends a process of the test's (its subreaper's child) and collects it, in a bounded time.
-bool endAndCollect(pid_t pid) {
-    ::kill(pid, SIGKILL);
+// Collects every program the test's driver started (the test is their
+// subreaper), waiting a bounded time for them to end by themselves.
+bool collectChildren() {
     for (int i = 0; i < 500; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
-        ::usleep(20'000);
+        const pid_t ended = ::waitpid(-1, nullptr, WNOHANG);
+        if (ended < 0 && errno == ECHILD) return true;
+        if (ended == 0) ::usleep(20'000);
     }
     return false;
 }
@@ -217,17 +198,17 @@ TEST_F(OtherQuonMenus, TheTechniciansMenuStartsTheBuiltOtherQuon) {
         typeOnLogo(QStringLiteral("S"));
         window().action(MenuItem::TechnicianTest)->trigger();
     }
-    pid_t pid = 0;
-    ASSERT_TRUE(processEventsUntil([&] { return (pid = processOf(program)) != 0; }, 10'000))
-        << "OtherQuon was not started from the program folder";
-    EXPECT_EQ(argumentsOf(pid), (std::vector<std::string>{program.string(), "tst", "com1"}));
-    const bool opened = processEventsUntil(
-        [&] {
-            return ReadWholeFile(said / "stderr").find("Λάθος στην ανάγνωση αρχείου Παραμέτρων") != std::string::npos;
-        },
-        10'000);
-    EXPECT_TRUE(opened) << "the test window did not open: " << ReadWholeFile(said / "stderr");
-    EXPECT_TRUE(endAndCollect(pid));
+    // Without a display the tool opens its window, which reads Param.ini,
+    // closes it unused and ends: its log names the command line it was given.
+    const auto said_ = [&] { return ReadWholeFile(said / "stderr"); };
+    const bool ended = processEventsUntil(
+        [&] { return said_().find("no display, the window was closed unused") != std::string::npos; }, 10'000);
+    ASSERT_TRUE(ended) << "OtherQuon did not run: " << said_();
+    EXPECT_NE(said_().find("OtherQuon[") , std::string::npos) << said_();
+    EXPECT_NE(said_().find("\"tst com1\": no display"), std::string::npos) << said_();
+    EXPECT_NE(said_().find("Λάθος στην ανάγνωση αρχείου Παραμέτρων"), std::string::npos)
+        << "the test window did not open: " << said_();
+    EXPECT_TRUE(collectChildren()) << "OtherQuon did not end by itself";
     EXPECT_FALSE(window().action(MenuItem::TechnicianTest)->isVisible());
 }
 
