@@ -108,13 +108,15 @@ void FrmHeaderAdd::showText() {
     const std::string& wanted = texts_.text();
     if (shown == wanted) return;
     settingText_ = true;
-    if (wanted.size() > shown.size() && wanted.compare(0, shown.size(), shown) == 0) {
-        // Only an ending added (the final line end of a save): the cursor stays.
+    if (!shown.empty() && wanted == shown + "\n") {
+        // The final line end of a save: the cursor stays where it was.
         QTextCursor end(headerAdd_->document());
         end.movePosition(QTextCursor::End);
-        end.insertText(q(wanted.substr(shown.size())));
+        end.insertText(QStringLiteral("\n"));
     } else {
         headerAdd_->setPlainText(q(wanted));
+        // A text loaded is read from its start.
+        headerAdd_->moveCursor(QTextCursor::Start);
     }
     settingText_ = false;
 }
