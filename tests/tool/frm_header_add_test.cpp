@@ -195,6 +195,9 @@ TEST_F(PrePrintWindow, ADeviceTextIsNamedByTheUserOrByTheDevice) {
     EXPECT_EQ(w->texts().textPath(), folder() / "ABC12345678.hea");
     w->save()->click();
     EXPECT_EQ(folder().read("ABC12345678.hea"), stored) << "byte for byte";
+    typeInto(w->HeaderAdd(), QStringLiteral("> "));
+    w->save()->click();
+    EXPECT_EQ(folder().read("ABC12345678.hea"), "> " + stored) << "edited, every other byte kept";
 
     // No answer: the device on the port names itself; Cancel leaves nothing chosen.
     const std::string own = serial();
