@@ -113,6 +113,15 @@ TEST_F(HeaderWindow, ShowsItsDesignAndWhatHeaderBoxHolds) {
     EXPECT_EQ(w2->LogoLS(5)->text(), QStringLiteral("1"));
     EXPECT_FALSE(w2->lines().headerChanged());
     EXPECT_TRUE(prompter.asked.empty());
+
+    // Entering a box selects what it holds, by a click too.
+    w2->activateWindow();
+    QApplication::processEvents();
+    for (QLineEdit* box : {w2->LogoL(3), w2->LogoLS(1), w2->LogoL(1)}) {
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), box->text()) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(HeaderWindow, TheDeviceHeaderIsReadButNotSentBeforeItIsSaved) {
