@@ -30,7 +30,12 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 
 FrmHeader::FrmHeader(HeaderDeps deps, QWidget* parent) : ToolWindow(parent), lines_(std::move(deps)) {
     setObjectName(QStringLiteral("FrmHeader"));
-    setWindowTitle(QString::fromUtf8(header_text::kCaption));
+    // The title is the program's, as on every task window; the window's name heads it.
+    heading_ = new QLabel(QString::fromUtf8(header_text::kCaption), this);
+    heading_->setObjectName(QStringLiteral("heading"));
+    QFont headingFont = heading_->font();
+    headingFont.setBold(true);
+    heading_->setFont(headingFont);
 
     auto* grid = new QGridLayout;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -105,6 +110,7 @@ FrmHeader::FrmHeader(HeaderDeps deps, QWidget* parent) : ToolWindow(parent), lin
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(heading_);
     layout->addLayout(grid);
     layout->addLayout(changes);
     layout->addLayout(buttons);

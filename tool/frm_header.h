@@ -1,5 +1,5 @@
 #pragma once
-// The header lines window (FrmHeader, "Προγραμματισμός Λεκτικού"): the six
+// The header lines window (FrmHeader, headed "Προγραμματισμός Λεκτικού"): the six
 // header lines of the device and their size codes, read from the device,
 // kept in Header.Box and programmed into the device. Its work is in
 // HeaderLines; the window shows it.
@@ -27,6 +27,7 @@ public:
     QToolButton* save() const { return save_; }
     QToolButton* CmdD2FP() const { return cmdD2FP_; }
     QLabel* legend() const { return legend_; }
+    QLabel* heading() const { return heading_; }
 
     const HeaderLines& lines() const { return lines_; }
 
@@ -47,6 +48,7 @@ private:
     std::array<QLineEdit*, kHeaderLineCount> sizes_{};
     QLabel* lblHeadChanges_ = nullptr;
     QLabel* legend_ = nullptr;
+    QLabel* heading_ = nullptr;
     QPushButton* cmdRead_ = nullptr;
     QToolButton* save_ = nullptr;
     QToolButton* cmdD2FP_ = nullptr;

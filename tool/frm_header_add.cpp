@@ -36,7 +36,12 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
 
 FrmHeaderAdd::FrmHeaderAdd(PrePrintDeps deps, QWidget* parent) : ToolWindow(parent), texts_(std::move(deps)) {
     setObjectName(QStringLiteral("FrmHeaderAdd"));
-    setWindowTitle(QString::fromUtf8(pre_print_text::kCaption));
+    // The title is the program's, as on every task window; the window's name heads it.
+    heading_ = new QLabel(QString::fromUtf8(pre_print_text::kCaption), this);
+    heading_->setObjectName(QStringLiteral("heading"));
+    QFont headingFont = heading_->font();
+    headingFont.setBold(true);
+    heading_->setFont(headingFont);
 
     menu_ = new QMenuBar(this);
     QMenu* texts = menu_->addMenu(QString::fromUtf8(pre_print_text::kMenu));
@@ -70,6 +75,7 @@ FrmHeaderAdd::FrmHeaderAdd(PrePrintDeps deps, QWidget* parent) : ToolWindow(pare
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(heading_);
     layout->addWidget(headerAdd_);
     layout->addLayout(buttons);
 

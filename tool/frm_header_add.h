@@ -1,5 +1,5 @@
 #pragma once
-// The pre-print texts window (FrmHeaderAdd, "Προγραμματισμός Λεκτικών
+// The pre-print texts window (FrmHeaderAdd, headed "Προγραμματισμός Λεκτικών
 // Προτύπωσης Παραστατικών"): the general text or a device's text chosen from
 // its menu, edited, saved and deleted. Its work is in PrePrintTexts; the
 // window shows it.
@@ -22,6 +22,7 @@ public:
     // The controls, by the names the system gives them.
     QPlainTextEdit* HeaderAdd() const { return headerAdd_; }
     QLabel* Label1() const { return label1_; }
+    QLabel* heading() const { return heading_; }
     QMenuBar* menu() const { return menu_; }
     QAction* headaddgeneral() const { return headaddgeneral_; }
     QAction* headaddserial() const { return headaddserial_; }
@@ -48,6 +49,7 @@ private:
     bool byCloseBox_ = false;
     QPlainTextEdit* headerAdd_ = nullptr;
     QLabel* label1_ = nullptr;
+    QLabel* heading_ = nullptr;
     QMenuBar* menu_ = nullptr;
     QAction* headaddgeneral_ = nullptr;
     QAction* headaddserial_ = nullptr;

@@ -5,6 +5,7 @@
 
 namespace quon::tool::header_text {
 
+// The window's name, at its head.
 inline constexpr const char* kCaption = "Προγραμματισμός Λεκτικού";
 inline constexpr const char* kChangesCaption = "Υπόλοιπο Αλλαγών Λεκτικού          >>>>>>";
 inline constexpr const char* kChangesUnknown = "---";

@@ -4,6 +4,7 @@
 
 namespace quon::tool::pre_print_text {
 
+// The window's name, at its head.
 inline constexpr const char* kCaption = "Προγραμματισμός Λεκτικών Προτύπωσης Παραστατικών";
 inline constexpr const char* kPositionStart = "Θέση : ";
 inline constexpr const char* kMenu = "Διαχείριση Λεκτικών";

@@ -64,7 +64,8 @@ protected:
 
 TEST_F(PrePrintWindow, OpensWithNoTextChosen) {
     auto w = open();
-    EXPECT_EQ(w->windowTitle(), u("Προγραμματισμός Λεκτικών Προτύπωσης Παραστατικών"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("OtherQuon"));
+    EXPECT_EQ(w->heading()->text(), u("Προγραμματισμός Λεκτικών Προτύπωσης Παραστατικών"));
     ASSERT_EQ(w->menu()->actions().size(), 1);
     QAction* menu = w->menu()->actions().front();
     EXPECT_EQ(menu->text(), u("Διαχείριση Λεκτικών"));
@@ -353,7 +354,7 @@ TEST_F(PrePrintWindow, TheTaskShowsTheWindowModallyAndEndsWhenItCloses) {
     bool shown = false;
     whenModal<FrmHeaderAdd>([&](FrmHeaderAdd& w) {
         shown = true;
-        EXPECT_EQ(w.windowTitle(), u("Προγραμματισμός Λεκτικών Προτύπωσης Παραστατικών"));
+        EXPECT_EQ(w.heading()->text(), u("Προγραμματισμός Λεκτικών Προτύπωσης Παραστατικών"));
         w.cmDexit()->click();
     });
     tool::runFrmHeaderAdd(context);

@@ -69,7 +69,8 @@ protected:
 
 TEST_F(HeaderWindow, ShowsItsDesignAndWhatHeaderBoxHolds) {
     auto w = open();
-    EXPECT_EQ(w->windowTitle(), u("Προγραμματισμός Λεκτικού"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("OtherQuon"));
+    EXPECT_EQ(w->heading()->text(), u("Προγραμματισμός Λεκτικού"));
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(w->LogoL(n)->objectName(), QStringLiteral("LogoL%1").arg(n));
         EXPECT_EQ(w->LogoL(n)->text(), QString());
@@ -403,7 +404,7 @@ TEST_F(HeaderWindow, TheTaskShowsTheWindowModallyAndEndsWhenItCloses) {
     bool shown = false;
     whenModal<FrmHeader>([&](FrmHeader& w) {
         shown = true;
-        EXPECT_EQ(w.windowTitle(), u("Προγραμματισμός Λεκτικού"));
+        EXPECT_EQ(w.heading()->text(), u("Προγραμματισμός Λεκτικού"));
         w.cmDexit()->click();
     });
     tool::runFrmHeader(context);
