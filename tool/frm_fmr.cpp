@@ -22,11 +22,7 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 FrmFMR::FrmFMR(FiscalMemoryReportDeps deps, QWidget* parent) : ToolWindow(parent), work_(std::move(deps)) {
     setObjectName(QStringLiteral("FrmFMR"));
 
-    auto* heading = new QLabel(q(text::kFmrHeading), this);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setUnderline(true);
-    heading->setFont(headingFont);
+    QLabel* heading = makeHeading(text::kFmrHeading, true);
 
     option1_ = new QRadioButton(q(text::kByDates), this);
     option1_->setObjectName(QStringLiteral("Option1"));

@@ -17,25 +17,11 @@ namespace {
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const char* tip) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(QString::fromUtf8(tip));
-    return button;
-}
-
 }  // namespace
 
 FrmHeader::FrmHeader(HeaderDeps deps, QWidget* parent) : ToolWindow(parent), lines_(std::move(deps)) {
     setObjectName(QStringLiteral("FrmHeader"));
-    // The title is the program's, as on every task window; the window's name heads it.
-    heading_ = new QLabel(QString::fromUtf8(header_text::kCaption), this);
-    heading_->setObjectName(QStringLiteral("heading"));
-    QFont headingFont = heading_->font();
-    headingFont.setBold(true);
-    heading_->setFont(headingFont);
+    heading_ = makeHeading(header_text::kCaption);
 
     auto* grid = new QGridLayout;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -97,8 +83,8 @@ FrmHeader::FrmHeader(HeaderDeps deps, QWidget* parent) : ToolWindow(parent), lin
     cmdRead_->setToolTip(QString::fromUtf8(header_text::kReadTip));
     cmdRead_->setIconSize(QSize(32, 32));
     cmdRead_->setDefault(true);
-    save_ = pictureButton(this, "save", QStyle::SP_DialogSaveButton, header_text::kSaveTip);
-    cmdD2FP_ = pictureButton(this, "CmdD2FP", QStyle::SP_ArrowForward, header_text::kSendTip);
+    save_ = pictureButton("save", QStyle::SP_DialogSaveButton, header_text::kSaveTip);
+    cmdD2FP_ = pictureButton("CmdD2FP", QStyle::SP_ArrowForward, header_text::kSendTip);
     QToolButton* exit = makeExitButton();
     exit->setIconSize(QSize(32, 32));
     auto* buttons = new QHBoxLayout;

@@ -23,25 +23,11 @@ QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), stati
 constexpr int kEditorWidthTwips = 8895;
 constexpr int kEditorHeightTwips = 3975;
 
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const char* tip) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setIconSize(QSize(32, 32));
-    button->setToolTip(QString::fromUtf8(tip));
-    return button;
-}
-
 }  // namespace
 
 FrmHeaderAdd::FrmHeaderAdd(PrePrintDeps deps, QWidget* parent) : ToolWindow(parent), texts_(std::move(deps)) {
     setObjectName(QStringLiteral("FrmHeaderAdd"));
-    // The title is the program's, as on every task window; the window's name heads it.
-    heading_ = new QLabel(QString::fromUtf8(pre_print_text::kCaption), this);
-    heading_->setObjectName(QStringLiteral("heading"));
-    QFont headingFont = heading_->font();
-    headingFont.setBold(true);
-    heading_->setFont(headingFont);
+    heading_ = makeHeading(pre_print_text::kCaption);
 
     menu_ = new QMenuBar(this);
     QMenu* texts = menu_->addMenu(QString::fromUtf8(pre_print_text::kMenu));
@@ -61,8 +47,8 @@ FrmHeaderAdd::FrmHeaderAdd(PrePrintDeps deps, QWidget* parent) : ToolWindow(pare
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setStyleSheet(QStringLiteral("color: red"));
 
-    save_ = pictureButton(this, "save", QStyle::SP_DialogSaveButton, pre_print_text::kSaveTip);
-    cmdDel_ = pictureButton(this, "CmdDel", QStyle::SP_TrashIcon, pre_print_text::kDeleteTip);
+    save_ = pictureButton("save", QStyle::SP_DialogSaveButton, pre_print_text::kSaveTip);
+    cmdDel_ = pictureButton("CmdDel", QStyle::SP_TrashIcon, pre_print_text::kDeleteTip);
     QToolButton* exit = makeExitButton();
     exit->setIconSize(QSize(32, 32));
     auto* buttons = new QHBoxLayout;

@@ -29,7 +29,7 @@ QLabel* clockLabel(const char* text, const QColor& colour, QWidget* parent) {
     return label;
 }
 
-QPushButton* pictureButton(QStyle::StandardPixmap picture, const char* tip, const char* name, QWidget* parent) {
+QPushButton* picturePushButton(QStyle::StandardPixmap picture, const char* tip, const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setIcon(parent->style()->standardIcon(picture));
@@ -44,11 +44,7 @@ QPushButton* pictureButton(QStyle::StandardPixmap picture, const char* tip, cons
 FrmRTC::FrmRTC(DeviceClockDeps deps, QWidget* parent) : ToolWindow(parent), work_(std::move(deps)) {
     setObjectName(QStringLiteral("FrmRTC"));
 
-    auto* heading = new QLabel(q(text::kRtcHeading), this);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    headingFont.setUnderline(true);
-    heading->setFont(headingFont);
+    QLabel* heading = makeHeading(text::kRtcHeading, true);
 
     txtDate_ = new QLineEdit(this);
     txtDate_->setObjectName(QStringLiteral("TxtDate"));
@@ -75,8 +71,8 @@ FrmRTC::FrmRTC(DeviceClockDeps deps, QWidget* parent) : ToolWindow(parent), work
     rtc_ = new QTimer(this);
     rtc_->setObjectName(QStringLiteral("RTC"));
 
-    cmdD2FP_ = pictureButton(QStyle::SP_ArrowForward, text::kProgramDeviceTip, "CmdD2FP", this);
-    save_ = pictureButton(QStyle::SP_DialogSaveButton, text::kSavePcTip, "save", this);
+    cmdD2FP_ = picturePushButton(QStyle::SP_ArrowForward, text::kProgramDeviceTip, "CmdD2FP", this);
+    save_ = picturePushButton(QStyle::SP_DialogSaveButton, text::kSavePcTip, "save", this);
     save_->setDefault(true);  // Enter
     QToolButton* exit = makeExitButton();
     exit->setIconSize(QSize(32, 32));

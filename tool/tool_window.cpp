@@ -25,6 +25,25 @@ QToolButton* ToolWindow::makeExitButton() {
     return cmDexit_;
 }
 
+QLabel* ToolWindow::makeHeading(const char* utf8, bool underlined) {
+    auto* heading = new QLabel(QString::fromUtf8(utf8), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setUnderline(underlined);
+    heading->setFont(font);
+    return heading;
+}
+
+QToolButton* ToolWindow::pictureButton(const char* name, QStyle::StandardPixmap picture, const char* tipUtf8) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(style()->standardIcon(picture));
+    button->setIconSize(QSize(32, 32));
+    button->setToolTip(QString::fromUtf8(tipUtf8));
+    return button;
+}
+
 namespace {
 
 // Replaces the typed "." and selects the box's content on entry.

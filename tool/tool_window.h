@@ -5,7 +5,9 @@
 // ":" and whose content is selected when they get the focus.
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 namespace quon::tool {
@@ -19,6 +21,10 @@ public:
 protected:
     // Makes the exit button; the window places it in its layout.
     QToolButton* makeExitButton();
+    // The window's name in bold (the title is the program's, as on every task window).
+    QLabel* makeHeading(const char* utf8, bool underlined = false);
+    // A button showing one of the style's pictures, with its tooltip.
+    QToolButton* pictureButton(const char* name, QStyle::StandardPixmap picture, const char* tipUtf8);
 
 private:
     QToolButton* cmDexit_ = nullptr;
