@@ -1,0 +1,30 @@
+// quonUpdater: the resident tax-file upload service. It takes no arguments;
+// the driver starts it when no program with its caption answers and asks it
+// to close at the driver's own exit.
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "common/log.h"
+#include "common/qt/local_peers.h"
+#include "updater/window_texts.h"
+
+int main(int argc, char** argv) {
+    // Started by the driver on a machine without a display it still serves.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(quon::updater::text::kTitle));
+    QApplication::setQuitOnLastWindowClosed(false);  // it lives hidden in the tray
+    quon::setLogName(quon::updater::text::kTitle);
+
+    quon::PeerListener listener(quon::updater::text::kTitle, [](pid_t asker) {
+        quon::logLine("asked to close by process " + std::to_string(asker) + " with the close message");
+        QApplication::quit();
+    });
+    if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
+
+    const int code = app.exec();
+    quon::logLine("ended");
+    return code;
+}
