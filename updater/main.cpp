@@ -7,7 +7,16 @@
 
 #include "common/log.h"
 #include "common/qt/local_peers.h"
+#include "updater/frm_service.h"
 #include "updater/window_texts.h"
+
+namespace {
+// Until the upload cycle is wired in, a tick examines nothing.
+class NoDevices final : public quon::updater::IUploadCycle {
+public:
+    std::optional<std::string> tick() override { return std::nullopt; }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     // Started by the driver on a machine without a display it still serves.
@@ -18,9 +27,14 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);  // it lives hidden in the tray
     quon::setLogName(quon::updater::text::kTitle);
 
-    quon::PeerListener listener(quon::updater::text::kTitle, [](pid_t asker) {
+    NoDevices cycle;
+    quon::updater::FrmService frmservice(cycle, nullptr);
+    frmservice.startUp(false);
+
+    // Closing the window ends the program, as its close box does.
+    quon::PeerListener listener(quon::updater::text::kTitle, [&frmservice](pid_t asker) {
         quon::logLine("asked to close by process " + std::to_string(asker) + " with the close message");
-        QApplication::quit();
+        frmservice.close();
     });
     if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
 
