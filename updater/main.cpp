@@ -6,8 +6,12 @@
 #include <cstdlib>
 
 #include "common/log.h"
+#include "common/paths.h"
+#include "common/qt/qt_prompter.h"
 #include "common/qt/local_peers.h"
+#include "updater/frm_param.h"
 #include "updater/frm_service.h"
+#include "updater/param3_file.h"
 #include "updater/window_texts.h"
 
 namespace {
@@ -27,9 +31,17 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);  // it lives hidden in the tray
     quon::setLogName(quon::updater::text::kTitle);
 
+    quon::QtPrompter dialogs;
+    quon::NonInteractivePrompter unattended;
+    quon::IPrompter& prompter = quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended) : dialogs;
+    const std::filesystem::path folder = quon::appFolder();
+
     NoDevices cycle;
-    quon::updater::FrmService frmservice(cycle, nullptr);
-    frmservice.startUp(false);
+    quon::updater::FrmService frmservice(cycle, [&prompter, folder](QWidget* parent) -> std::unique_ptr<QDialog> {
+        return std::make_unique<quon::updater::FrmParam>(prompter, folder, parent);
+    });
+    quon::updater::SetProp(quon::updater::loadParam3(folder));
+    frmservice.startUp(quon::updater::GetProp().autoStart);
 
     // Closing the window ends the program, as its close box does.
     quon::PeerListener listener(quon::updater::text::kTitle, [&frmservice](pid_t asker) {
