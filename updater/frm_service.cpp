@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "common/clock.h"
+#include "updater/upload_cycle.h"
 #include "updater/window_texts.h"
 
 namespace quon::updater {
@@ -22,8 +24,8 @@ constexpr int kTickMs = 10000;
 }  // namespace
 
 QString nowText() {
-    // The short date followed by the long time, as a Greek desktop writes them.
-    return QDateTime::currentDateTime().toString(QStringLiteral("d/M/yyyy H:mm:ss"));
+    // One form for every date in the status line, the cycle's included.
+    return QString::fromStdString(dateTimeText(SystemClock{}.now()));
 }
 
 FrmService::FrmService(IUploadCycle& cycle, OptionsFactory makeOptions)
@@ -102,6 +104,7 @@ void FrmService::startUp(bool autoStart) {
 }
 
 void FrmService::cmdStartClick() {
+    cycle_.start();
     svrTimer_.start(kTickMs);
     cmdStart_->setEnabled(false);
     cmdStop_->setEnabled(true);
@@ -110,6 +113,7 @@ void FrmService::cmdStartClick() {
 }
 
 void FrmService::cmdStopClick() {
+    cycle_.stop();
     svrTimer_.stop();
     cmdStart_->setEnabled(true);
     cmdStop_->setEnabled(false);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "common/clock.h"
+#include "common/device/get_box.h"
 #include "common/log.h"
 #include "common/paths.h"
 #include "common/qt/qt_prompter.h"
@@ -12,15 +14,8 @@
 #include "updater/frm_param.h"
 #include "updater/frm_service.h"
 #include "updater/param3_file.h"
+#include "updater/service_cycle.h"
 #include "updater/window_texts.h"
-
-namespace {
-// Until the upload cycle is wired in, a tick examines nothing.
-class NoDevices final : public quon::updater::IUploadCycle {
-public:
-    std::optional<std::string> tick() override { return std::nullopt; }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     // Started by the driver on a machine without a display it still serves.
@@ -36,7 +31,10 @@ int main(int argc, char** argv) {
     quon::IPrompter& prompter = quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended) : dialogs;
     const std::filesystem::path folder = quon::appFolder();
 
-    NoDevices cycle;
+    quon::SetBoxHost(prompter);
+    quon::SystemClock clock;
+    quon::updater::ServiceCycle cycle({folder, &clock, [] { return quon::GetBox(); },
+                                       [] { return quon::updater::GetProp(); }, {}});
     quon::updater::FrmService frmservice(cycle, [&prompter, folder](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<quon::updater::FrmParam>(prompter, folder, parent);
     });

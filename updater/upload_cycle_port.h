@@ -11,6 +11,9 @@ namespace quon::updater {
 class IUploadCycle {
 public:
     virtual ~IUploadCycle() = default;
+    // Start and Stop pressed: ticks from now on do, or do not, examine devices.
+    virtual void start() = 0;
+    virtual void stop() = 0;
     // One tick; the status line it leaves when it set one (UTF-8).
     virtual std::optional<std::string> tick() = 0;
 };

@@ -17,11 +17,14 @@ namespace {
 
 class CountingCycle final : public IUploadCycle {
 public:
+    void start() override { started = true; }
+    void stop() override { started = false; }
     std::optional<std::string> tick() override {
         ++ticks;
         return status;
     }
     int ticks = 0;
+    bool started = false;
     std::optional<std::string> status;
 };
 
@@ -86,7 +89,9 @@ TEST_F(FrmServiceTest, StopEndsTheTicksAndSaysWhen) {
     w.startUp(false);
     w.cmdStart()->click();
     ASSERT_TRUE(w.svrTimer()->isActive());
+    EXPECT_TRUE(cycle_.started);
     w.cmdStop()->click();
+    EXPECT_FALSE(cycle_.started);
     EXPECT_FALSE(w.svrTimer()->isActive());
     EXPECT_TRUE(w.cmdStart()->isEnabled());
     EXPECT_FALSE(w.cmdStop()->isEnabled());
