@@ -19,7 +19,7 @@
 #include "component/record_views.h"
 #include "component/signing.h"
 #include "component/tax_upload.h"
-#include "component/upload_record.h"
+#include "common/settings/svr_record.h"
 #include "component/verify_sign.h"
 #include "component/z_report.h"
 
@@ -223,8 +223,8 @@ std::int16_t WebUpdateBox::updateServer(const std::string& serial, bool) {
     UploadOutcome outcome = uploader.send(serial, webServer_, false);
     if (outcome.code == kUploadSent && plainName(serial)) {
         // The record tells quonUpdater when the device is due next.
-        (void)writeUploadRecord(context_.folder.svrRecord(serial), oleDate(context_.clock->now()),
-                                static_cast<std::int16_t>(outcome.intervalMinutes));
+        (void)writeSvrRecord(context_.folder.svrRecord(serial), SvrRecord{oleDate(context_.clock->now()),
+                                                                          static_cast<std::int16_t>(outcome.intervalMinutes)});
     }
     if (!outcome.succeeded())
         context_.prompter.message(
