@@ -43,7 +43,7 @@ std::vector<pid_t> childrenOfThisProcess() {
         std::string state;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent == ::getpid() && state != "Z") out.push_back(std::stoi(name));
+        if (parent == ::getpid()) out.push_back(std::stoi(name));
     }
     return out;
 }
@@ -80,10 +80,7 @@ protected:
     }
     ~UpdaterWithTheDriver() override {
         app_.reset();
-        if (updater_ > 0) {
-            if (!ended(updater_)) ::kill(updater_, SIGKILL);
-            ::waitpid(updater_, nullptr, 0);
-        }
+        if (updater_ > 0) collectTheUpdater();
         qputenv("XDG_RUNTIME_DIR", previousRuntime_);
     }
 
@@ -107,6 +104,12 @@ protected:
         return processEventsUntil([&] { return ended(updater_); }, 20'000);
     }
 
+    void collectTheUpdater() {
+        if (!ended(updater_)) ::kill(updater_, SIGKILL);
+        ::waitpid(updater_, nullptr, 0);
+        updater_ = -1;
+    }
+
     TempDir runtime_;
     QByteArray previousRuntime_;
     LocalPeerRegistry realPeers_;
@@ -114,16 +117,23 @@ protected:
 };
 
 TEST_F(UpdaterWithTheDriver, StartedWhenAbsentOnlyOnceAndClosedWithTheDriver) {
+    // One already answers (started from the program folder as the driver
+    // would): the driver starts no second one, and closes it as it leaves.
+    ASSERT_FALSE(realPeers_.exists("quonUpdater"));
+    ASSERT_TRUE(runner_.startDetached(appDir_ / "quonUpdater", {}));
+    ASSERT_TRUE(updaterAnswers()) << "the updater did not start";
+    startDriver();
+    ASSERT_EQ(statBox(), "On-Line");
+    EXPECT_EQ(childrenOfThisProcess(), std::vector<pid_t>{updater_}) << "a second updater was started";
+    EXPECT_TRUE(leaveAndSeeTheUpdaterEnd()) << "the updater outlived the driver";
+    collectTheUpdater();
+    app_.reset();
+
+    // None answers: the driver starts it, and closes it again as it leaves.
     ASSERT_FALSE(realPeers_.exists("quonUpdater"));
     startDriver();
     ASSERT_EQ(statBox(), "On-Line");
     ASSERT_TRUE(updaterAnswers()) << "the driver did not start the updater";
-
-    // The device found again while the updater answers: no second one.
-    app_->controller()->searchDevice();
-    ASSERT_EQ(statBox(), "On-Line");
-    EXPECT_EQ(childrenOfThisProcess(), std::vector<pid_t>{updater_});
-
     EXPECT_TRUE(leaveAndSeeTheUpdaterEnd()) << "the updater outlived the driver";
     EXPECT_FALSE(realPeers_.exists("quonUpdater"));
 }
