@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -55,7 +56,7 @@ bool ended(pid_t pid) {
 }
 
 // The files a folder holds at any depth.
-[[maybe_unused]] std::vector<fs::path> filesUnder(const fs::path& folder) {
+std::vector<fs::path> filesUnder(const fs::path& folder) {
     std::vector<fs::path> out;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -81,6 +82,12 @@ protected:
     ~UpdaterWithTheDriver() override {
         app_.reset();
         if (updater_ > 0) collectTheUpdater();
+        // Whatever else this test's driver started ends with the test.
+        for (pid_t left : childrenOfThisProcess()) {
+            if (std::ranges::count(others_, left) > 0) continue;
+            ::kill(left, SIGKILL);
+            ::waitpid(left, nullptr, 0);
+        }
         qputenv("XDG_RUNTIME_DIR", previousRuntime_);
     }
 
@@ -93,7 +100,8 @@ protected:
     // The one updater the driver started, once it answers.
     bool updaterAnswers() {
         if (!processEventsUntil([&] { return realPeers_.exists("quonUpdater"); }, 20'000)) return false;
-        const auto children = childrenOfThisProcess();
+        auto children = childrenOfThisProcess();
+        std::erase_if(children, [&](pid_t child) { return std::ranges::count(others_, child) > 0; });
         if (children.size() != 1) return false;
         updater_ = children.front();
         return true;
@@ -114,6 +122,7 @@ protected:
     QByteArray previousRuntime_;
     LocalPeerRegistry realPeers_;
     pid_t updater_ = -1;
+    std::vector<pid_t> others_;  // children the test started itself
 };
 
 TEST_F(UpdaterWithTheDriver, StartedWhenAbsentOnlyOnceAndClosedWithTheDriver) {
@@ -136,6 +145,61 @@ TEST_F(UpdaterWithTheDriver, StartedWhenAbsentOnlyOnceAndClosedWithTheDriver) {
     ASSERT_TRUE(updaterAnswers()) << "the driver did not start the updater";
     EXPECT_TRUE(leaveAndSeeTheUpdaterEnd()) << "the updater outlived the driver";
     EXPECT_FALSE(realPeers_.exists("quonUpdater"));
+}
+
+TEST_F(UpdaterWithTheDriver, TheUpdaterTheDriverStartedSendsTheSignedDay) {
+    // The component of the program folder signs a document and closes the day.
+    box_ = std::make_unique<component::WebUpdateBox>(appDir_.path(), prompter_);
+    box_->createTaxFiles(true);
+    box_->sFieldDelimiter("/");
+    TempDir docs;
+    ASSERT_EQ(component::testing::signFile(*box_, "com1", docs.write("doc.txt", "a\r\n173/1/0/0/0/0/0.24/0/0/0/1.24\r\n"))
+                  .err,
+              0);
+    std::int16_t err = 0;
+    std::string reply;
+    box_->MakeZReport("com1", err, reply, true, "");
+    ASSERT_EQ(err, 0) << reply;
+    const std::string serial = component::testing::statusField(*box_, "com1", 3);
+
+    // A local tax server; the driver's settings send to it.
+    TempDir received;
+    ChildProcess server({"python3", QUON_TAX_RECEIVER, "--folder", received.path().string(), "--answer", "20"});
+    const auto port = server.readLine();
+    ASSERT_TRUE(port && port->rfind("port ", 0) == 0);
+    others_.push_back(server.pid());
+    clsProp p;
+    p.createTaxFiles = true;
+    p.sendTaxFiles = true;
+    p.sDelimiter = "/";
+    p.webServer = "http://127.0.0.1:" + port->substr(5) + "/tax";
+    ASSERT_TRUE(saveParam2(appDir_.path(), p));
+    ASSERT_TRUE(installParam2(appDir_.path()));
+
+    // The updater starts by itself and watches this device, last sent a day ago.
+    updater::clsProp watch;
+    watch.autoStart = true;
+    watch.supresserror = true;
+    watch.boxSN = serial;
+    ASSERT_TRUE(updater::saveParam3(appDir_.path(), watch));
+    ASSERT_TRUE(updater::installParam3(appDir_.path()));
+    const SvrRecord dayAgo{oleDate(clock_.now()) - 1.0, 1};
+    ASSERT_TRUE(writeSvrRecord(svrRecordPath(appDir_.path(), serial), dayAgo).ok());
+
+    startDriver();
+    ASSERT_EQ(statBox(), "On-Line");
+    ASSERT_TRUE(updaterAnswers()) << "the driver did not start the updater";
+    const auto sent = [&](const std::string& ending) {
+        for (const auto& file : filesUnder(received.path()))
+            if (file.filename().string().ends_with(ending)) return true;
+        return false;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return sent("_e.txt") && sent("_c.txt"); }, 60'000))
+        << "the tax server got no files from the updater";
+    // The updater rewrote the record with the server's interval.
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return readSvrRecord(svrRecordPath(appDir_.path(), serial), 0).interval == 20; }, 10'000));
+    EXPECT_TRUE(leaveAndSeeTheUpdaterEnd()) << "the updater outlived the driver";
 }
 
 }  // namespace
