@@ -6,6 +6,7 @@
 
 #include "common/codec.h"
 #include "common/device/box_folders.h"
+#include "common/device/box_settings.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "tool/header_messages.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int kTwipsPerColumn = 128;
 constexpr const char* kSerialFile = "Serial.Num";
-
-// Field `index` of a device reply, counted from 0 between "/".
-std::string replyField(const std::string& reply, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = reply.find('/', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    return reply.substr(start, reply.find('/', start) - start);
-}
 
 // The file at `path`, or one whose name differs only in letter case.
 std::optional<fs::path> existing(const fs::path& path) {

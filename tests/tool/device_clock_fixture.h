@@ -16,8 +16,10 @@
 #include <optional>
 #include <vector>
 
+#include "common/device/box_settings.h"
 #include "common/device/ibox.h"
 #include "component/web_update_box.h"
+#include "support/eastern_time_zone.h"
 #include "support/recording_box.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -81,27 +83,6 @@ private:
     std::vector<std::string> servers_;
 };
 
-// A time zone two hours east of UTC, without summer time, for the life of the object.
-class EasternTimeZone {
-public:
-    EasternTimeZone() {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-        ::setenv("TZ", "EET-2", 1);
-        ::tzset();
-    }
-    ~EasternTimeZone() {
-        if (saved_) ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    EasternTimeZone(const EasternTimeZone&) = delete;
-    EasternTimeZone& operator=(const EasternTimeZone&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
 inline bool sameMoment(const LocalTime& a, const LocalTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
            a.second == b.second;
@@ -129,15 +110,6 @@ protected:
         real.SendCommand_("com1", "t/", err, reply, true, "");
         EXPECT_EQ(err, 0) << reply;
         return replyField(reply, 3) + " " + replyField(reply, 4);
-    }
-    static std::string replyField(const std::string& reply, std::size_t index) {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < index; ++i) {
-            start = reply.find('/', start);
-            if (start == std::string::npos) return {};
-            ++start;
-        }
-        return reply.substr(start, reply.find('/', start) - start);
     }
     std::vector<std::string> setClockCommands() const {
         std::vector<std::string> sent;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/codec.h"
+#include "common/device/box_settings.h"
 #include "component/web_update_box.h"
 #include "support/recording_box.h"
 #include "support/scripted_prompter.h"
@@ -84,17 +85,6 @@ inline std::string deviceReply(IBox& box, const std::string& command) {
     box.SendCommand_("com1", command, err, reply, true, "");
     EXPECT_EQ(err, 0) << command << ": " << reply;
     return reply;
-}
-
-// Field `index` of a reply, counted from 0 between "/".
-inline std::string replyField(const std::string& reply, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = reply.find('/', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    return reply.substr(start, reply.find('/', start) - start);
 }
 
 // Keys as a keyboard sends them: each character its own press and release.

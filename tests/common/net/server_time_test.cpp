@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "support/eastern_time_zone.h"
 #include "support/http_date_server.h"
 
 namespace quon {
@@ -15,29 +16,11 @@ namespace {
 using testing::HttpDateAnswer;
 using testing::HttpDateServer;
 using namespace std::chrono_literals;
+using quon::testing::EasternTimeZone;
 
 // 6 November 1994, 08:49:37 UTC.
 constexpr std::int64_t kMoment = 784111777;
 constexpr const char* kImfDate = "Sun, 06 Nov 1994 08:49:37 GMT";
-
-// A time zone two hours east of UTC for the life of the object.
-class EasternTimeZone {
-public:
-    EasternTimeZone() {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-        ::setenv("TZ", "EET-2", 1);
-        ::tzset();
-    }
-    ~EasternTimeZone() {
-        if (saved_) ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 TEST(ServerTime, OnlyHttpAndHttpsAddressesAreAsked) {
     struct Case {
