@@ -9,8 +9,8 @@
 #include "common/device/get_box.h"
 #include "common/log.h"
 #include "common/paths.h"
-#include "common/qt/qt_prompter.h"
 #include "common/qt/local_peers.h"
+#include "common/qt/qt_prompter.h"
 #include "updater/frm_param.h"
 #include "updater/frm_service.h"
 #include "updater/param3_file.h"
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
 
     quon::SetBoxHost(prompter);
     quon::SystemClock clock;
-    quon::updater::ServiceCycle cycle({folder, &clock, [] { return quon::GetBox(); },
-                                       [] { return quon::updater::GetProp(); }, {}});
+    quon::updater::ServiceCycle cycle(
+        {folder, &clock, [] { return quon::GetBox(); }, [] { return quon::updater::GetProp(); }, {}});
     quon::updater::FrmService frmservice(cycle, [&prompter, folder](QWidget* parent) -> std::unique_ptr<QDialog> {
         return std::make_unique<quon::updater::FrmParam>(prompter, folder, parent);
     });

@@ -29,7 +29,8 @@ std::optional<std::string> valueOf(const std::string& line, std::string_view key
 
 std::optional<std::int16_t> parseShort(std::string_view text) {
     auto value = parseWholeNumber(text);
-    if (!value || *value < std::numeric_limits<std::int16_t>::min() || *value > std::numeric_limits<std::int16_t>::max())
+    if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
+        *value > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(*value);
 }

@@ -4,12 +4,12 @@
 
 namespace quon::updater {
 
-UploadCycle::Parts ServiceCycle::capture(UploadCycle::Parts parts, std::optional<std::string>& shown) {
-    parts.showStatus = [&shown](const std::string& text) { shown = text; };
-    return parts;
+UploadCycleDeps ServiceCycle::capture(UploadCycleDeps deps, std::optional<std::string>& shown) {
+    deps.showStatus = [&shown](const std::string& text) { shown = text; };
+    return deps;
 }
 
-ServiceCycle::ServiceCycle(UploadCycle::Parts parts) : cycle_(capture(std::move(parts), shown_)) {}
+ServiceCycle::ServiceCycle(UploadCycleDeps deps) : cycle_(capture(std::move(deps), shown_)) {}
 
 std::optional<std::string> ServiceCycle::tick() {
     shown_.reset();

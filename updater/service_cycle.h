@@ -12,8 +12,8 @@ namespace quon::updater {
 
 class ServiceCycle final : public IUploadCycle {
 public:
-    // `parts.showStatus` is the window's, through tick(); whatever it held is replaced.
-    explicit ServiceCycle(UploadCycle::Parts parts);
+    // `deps.showStatus` is the window's, through tick(); whatever it held is replaced.
+    explicit ServiceCycle(UploadCycleDeps deps);
     ServiceCycle(const ServiceCycle&) = delete;  // the cycle reports into this object
     ServiceCycle& operator=(const ServiceCycle&) = delete;
 
@@ -22,7 +22,7 @@ public:
     std::optional<std::string> tick() override;
 
 private:
-    static UploadCycle::Parts capture(UploadCycle::Parts parts, std::optional<std::string>& shown);
+    static UploadCycleDeps capture(UploadCycleDeps deps, std::optional<std::string>& shown);
 
     std::optional<std::string> shown_;
     UploadCycle cycle_;

@@ -56,7 +56,7 @@ bool recordDue(const SvrRecord& record, double now, std::int16_t latency) {
     return elapsed > latency + 60LL * record.interval;
 }
 
-UploadCycle::UploadCycle(Parts parts) : parts_(std::move(parts)) {}
+UploadCycle::UploadCycle(UploadCycleDeps deps) : deps_(std::move(deps)) {}
 
 void UploadCycle::start() {
     started_ = true;
@@ -70,18 +70,18 @@ void UploadCycle::stop() {
 
 void UploadCycle::tick() {
     if (!started_) return;
-    const clsProp settings = parts_.settings();
+    const clsProp settings = deps_.settings();
     if (characters(settings.boxSN) <= 10) return;
-    const std::string address = taxServerAddress(parts_.appFolder);
+    const std::string address = taxServerAddress(deps_.appFolder);
     if (address.empty()) return;
     const std::int16_t latency = settings.svrLat;
     for (const std::string& serial : deviceList(settings.boxSN)) {
         if (!isDue(serial, latency)) continue;
-        IBox* box = parts_.box();
+        IBox* box = deps_.box();
         if (!box) continue;
         box->webServer(address);
         // The flags as they are at this moment: a save during the tick counts.
-        const clsProp current = parts_.settings();
+        const clsProp current = deps_.settings();
         // The component gets a copy: what it does to the name must not move the record.
         std::string asked = serial;
         const std::int16_t result = box->updateServerTMP(asked, current.supresserror, current.verbose);
@@ -105,22 +105,22 @@ bool UploadCycle::isDue(const std::string& serial, std::int16_t latency) {
 std::optional<fs::path> UploadCycle::recordFile(const std::string& serial) {
     // A name with a separator would put the record outside the component's folder.
     if (serial.find('/') != std::string::npos || serial.find('\0') != std::string::npos) return std::nullopt;
-    IBox* box = parts_.box();
+    IBox* box = deps_.box();
     if (!box) return std::nullopt;
     std::string dllDir, boxFiles;
     box->GetDllPath(dllDir, boxFiles);
-    fs::path folder = boxFoldersFrom(dllDir, boxFiles, parts_.appFolder).resolved(dllDir);
+    fs::path folder = boxFoldersFrom(dllDir, boxFiles, deps_.appFolder).resolved(dllDir);
     if (folder.empty()) return std::nullopt;
     return svrRecordPath(folder, serial);
 }
 
-double UploadCycle::now() const { return oleDate(parts_.clock->now()); }
+double UploadCycle::now() const { return oleDate(deps_.clock->now()); }
 
-std::string UploadCycle::nowText() const { return dateTimeText(parts_.clock->now()); }
+std::string UploadCycle::nowText() const { return dateTimeText(deps_.clock->now()); }
 
 void UploadCycle::show(std::string text) {
     status_ = std::move(text);
-    if (parts_.showStatus) parts_.showStatus(status_);
+    if (deps_.showStatus) deps_.showStatus(status_);
 }
 
 }  // namespace quon::updater

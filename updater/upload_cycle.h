@@ -24,7 +24,7 @@ namespace quon::updater {
 // The status line texts.
 inline constexpr const char* kStartedText = "Το service εκκινήθηκε στις ";
 inline constexpr const char* kStoppedText = "Το service διακόπηκε στις ";
-inline constexpr const char* kDeviceText = "ΕΑΦΔΣΣ ";    // + serial
+inline constexpr const char* kDeviceText = "ΕΑΦΔΣΣ ";       // + serial
 inline constexpr const char* kContactText = " επίκ στις ";  // + date and time
 
 // A date and time as the status line shows them: short date, then the time
@@ -42,16 +42,18 @@ std::string taxServerAddress(const std::filesystem::path& appFolder);
 // interval, and more than latency + 60 x interval seconds passed.
 bool recordDue(const SvrRecord& record, double now, std::int16_t latency);
 
+// What the cycle works with; tests hand in a set clock and a fake component.
+struct UploadCycleDeps {
+    std::filesystem::path appFolder;  // where Param2.ini is read
+    const IClock* clock = nullptr;
+    std::function<IBox*()> box;                          // the component, or nullptr when it cannot be made
+    std::function<clsProp()> settings;                   // the current settings, asked on every tick
+    std::function<void(const std::string&)> showStatus;  // the status line; may be empty
+};
+
 class UploadCycle {
 public:
-    struct Parts {
-        std::filesystem::path appFolder;        // where Param2.ini is read
-        const IClock* clock = nullptr;
-        std::function<IBox*()> box;             // the component, or nullptr when it cannot be made
-        std::function<clsProp()> settings;      // the current settings, asked on every tick
-        std::function<void(const std::string&)> showStatus;  // the status line; may be empty
-    };
-    explicit UploadCycle(Parts parts);
+    explicit UploadCycle(UploadCycleDeps deps);
 
     // Start and Stop; each shows its text with the time.
     void start();
@@ -74,7 +76,7 @@ private:
     std::string nowText() const;
     void show(std::string text);
 
-    Parts parts_;
+    UploadCycleDeps deps_;
     bool started_ = false;
     std::string status_;
 };

@@ -29,6 +29,9 @@ inline constexpr const char* kDeviceList = "Λίστα Φορολογικών μ
 inline constexpr const char* kSaved = "Οι νέες παράμετροι αποθηκεύτηκαν επιτυχώς!";
 inline constexpr const char* kSaveFailed = "Λάθος κατά την αποθήκευση των παραμέτρων ΙΙI !";
 inline constexpr const char* kBadParameters = "Λάθος παράμετρoi!";
-inline constexpr const char* kChangesLost = "Έχουν γίνει αλλαγές στις παραμέτρους!" "\r" "Συνέχεια?";
+inline constexpr const char* kChangesLost =
+    "Έχουν γίνει αλλαγές στις παραμέτρους!"
+    "\r"
+    "Συνέχεια?";
 
 }  // namespace quon::updater::text

@@ -146,8 +146,7 @@ TEST_F(FrmServiceTest, OptionsOpenBesideItAndTheHidingWaitsTillTheyClose) {
     EXPECT_FALSE(trayTimerWhileOpen);
     EXPECT_TRUE(w.trayTimer()->isActive());
     EXPECT_EQ(optionsAt.x() + optionsSize.width(), w.x());
-    EXPECT_EQ(optionsAt.y() + optionsSize.height(),
-              QGuiApplication::primaryScreen()->availableGeometry().bottom() + 1);
+    EXPECT_EQ(optionsAt.y() + optionsSize.height(), QGuiApplication::primaryScreen()->availableGeometry().bottom() + 1);
 }
 
 }  // namespace

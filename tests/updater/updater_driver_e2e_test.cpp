@@ -153,9 +153,10 @@ TEST_F(UpdaterWithTheDriver, TheUpdaterTheDriverStartedSendsTheSignedDay) {
     box_->createTaxFiles(true);
     box_->sFieldDelimiter("/");
     TempDir docs;
-    ASSERT_EQ(component::testing::signFile(*box_, "com1", docs.write("doc.txt", "a\r\n173/1/0/0/0/0/0.24/0/0/0/1.24\r\n"))
-                  .err,
-              0);
+    ASSERT_EQ(
+        component::testing::signFile(*box_, "com1", docs.write("doc.txt", "a\r\n173/1/0/0/0/0/0.24/0/0/0/1.24\r\n"))
+            .err,
+        0);
     std::int16_t err = 0;
     std::string reply;
     box_->MakeZReport("com1", err, reply, true, "");

@@ -72,14 +72,14 @@ struct Cycle : ::testing::Test {
     void at(long long secondsAfterNoon) { clock.set(plusSeconds(kNoon, secondsAfterNoon)); }
 };
 
-TEST(UploadCycleParts, DeviceListKeepsEmptyLines) {
+TEST(UploadCycleRules, DeviceListKeepsEmptyLines) {
     EXPECT_EQ(deviceList("A\r\nB"), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(deviceList("A\r\n\r\nB\r\n"), (std::vector<std::string>{"A", "", "B", ""}));
     EXPECT_EQ(deviceList("A\nB"), (std::vector<std::string>{"A\nB"})) << "only CR LF separates";
     EXPECT_EQ(deviceList(""), (std::vector<std::string>{""}));
 }
 
-TEST(UploadCycleParts, TaxServerAddressNeedsTheSwitch) {
+TEST(UploadCycleRules, TaxServerAddressNeedsTheSwitch) {
     struct Case {
         const char* param2;
         const char* expected;
@@ -99,7 +99,7 @@ TEST(UploadCycleParts, TaxServerAddressNeedsTheSwitch) {
     EXPECT_EQ(taxServerAddress(none.path()), "");
 }
 
-TEST(UploadCycleParts, DueTest) {
+TEST(UploadCycleRules, DueTest) {
     const double noon = oleDate(kNoon);
     auto ago = [&](long long seconds) { return noon - static_cast<double>(seconds) / 86400.0; };
     struct Case {
@@ -108,20 +108,14 @@ TEST(UploadCycleParts, DueTest) {
         bool due;
     };
     const Case cases[] = {
-        {600, 10, 0, false},  // 600 is not more than 600
-        {601, 10, 0, true},
-        {180, 1, 120, false},  // latency 120 and interval 1 wait more than 180
-        {181, 1, 120, true},
-        {30, 1, -100, false},  // a negative latency never goes below the 31-second floor
-        {31, 1, -100, true},
-        {100000, 0, 0, false},  // interval 0: never
-        {100000, -5, 0, false},
-        {-60, 1, 0, false},      // in the future
-        {32760, 546, 0, false},  // the largest interval 16 bits carry
-        {32761, 546, 0, true},
-        {35999, 600, 0, false},  // above 546 minutes the whole interval is waited
-        {36001, 600, 0, true},
-        {1966000, 32767, 32767, false},
+        {600, 10, 0, false},                             // 600 is not more than 600
+        {601, 10, 0, true},     {180, 1, 120, false},    // latency 120 and interval 1 wait more than 180
+        {181, 1, 120, true},    {30, 1, -100, false},    // a negative latency never goes below the 31-second floor
+        {31, 1, -100, true},    {100000, 0, 0, false},   // interval 0: never
+        {100000, -5, 0, false}, {-60, 1, 0, false},      // in the future
+        {32760, 546, 0, false},                          // the largest interval 16 bits carry
+        {32761, 546, 0, true},  {35999, 600, 0, false},  // above 546 minutes the whole interval is waited
+        {36001, 600, 0, true},  {1966000, 32767, 32767, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordDue(SvrRecord{ago(c.secondsAgo), c.interval}, noon, c.latency), c.due)
@@ -138,7 +132,8 @@ TEST_F(Cycle, TenCharactersDoNothingElevenAreExamined) {
     settings.boxSN = "ABC12345678";
     writeRecord("ABC12345678", plusSeconds(kNoon, -3600), 1);
     cycle.tick();
-    EXPECT_EQ(box.calls, (std::vector<std::string>{"webServer http://127.0.0.1:9/tax", "updateServerTMP ABC12345678 suppress"}));
+    EXPECT_EQ(box.calls,
+              (std::vector<std::string>{"webServer http://127.0.0.1:9/tax", "updateServerTMP ABC12345678 suppress"}));
 }
 
 TEST_F(Cycle, DueAfterTheIntervalAndNotASecondBefore) {
@@ -211,9 +206,9 @@ TEST_F(Cycle, EveryDeviceInOrderEmptyLinesIncluded) {
     at(61);
     box.results = {5, 6};
     cycle.tick();
-    EXPECT_EQ(box.calls, (std::vector<std::string>{"webServer http://127.0.0.1:9/tax",
-                                                   "updateServerTMP ABC12345678 suppress",
-                                                   "webServer http://127.0.0.1:9/tax", "updateServerTMP  suppress"}));
+    EXPECT_EQ(box.calls,
+              (std::vector<std::string>{"webServer http://127.0.0.1:9/tax", "updateServerTMP ABC12345678 suppress",
+                                        "webServer http://127.0.0.1:9/tax", "updateServerTMP  suppress"}));
     EXPECT_EQ(readSvrRecord(componentFolder / "svr.dat", -1).interval, 6);
     EXPECT_EQ(readRecord("DEF12345678").interval, 2);
     EXPECT_TRUE(shown.back().starts_with("ΕΑΦΔΣΣ  επίκ στις ")) << "the last one examined, the final empty name";
@@ -277,7 +272,8 @@ TEST_F(Cycle, ASavedDeviceListIsUsedAtTheNextTick) {
     ASSERT_TRUE(installParam3(app.path()));
     SetProp(loadParam3(app.path()));
     fromFile.tick();
-    EXPECT_EQ(box.calls, (std::vector<std::string>{"webServer http://127.0.0.1:9/tax", "updateServerTMP DEF12345678 verbose"}));
+    EXPECT_EQ(box.calls,
+              (std::vector<std::string>{"webServer http://127.0.0.1:9/tax", "updateServerTMP DEF12345678 verbose"}));
     SetProp(clsProp{});
 }
 
