@@ -56,4 +56,8 @@ std::string upperAscii(std::string_view text);
 // Splits at ";" as the platform's Split does (an empty text gives no items).
 std::vector<std::string> splitList(const std::string& text, char separator = ';');
 
+// Every occurrence of `from` replaced by `to`, left to right, as the platform's
+// Replace does; an empty `from` leaves the text as it is.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+
 }  // namespace quon

@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The value after `key` in `line`: the one character after the key (normally
 // "=") is skipped whatever it is.
 std::optional<std::string> valueOf(const std::string& line, std::string_view key) {

@@ -32,12 +32,6 @@ const Field kFields[] = {
     {"[QR Server]", Kind::MultiLine, nullptr, &clsProp::QRServer},
 };
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 clsProp& sharedProp() {
     static clsProp prop;
     return prop;

@@ -4,16 +4,6 @@
 
 namespace quon {
 
-namespace {
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-}  // namespace
-
 std::string removeGdiMarker(std::string_view outputPart) {
     return replaceAll(replaceAll(std::string(outputPart), ":GDI", ""), ":gdi", "");
 }

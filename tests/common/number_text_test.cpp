@@ -101,5 +101,14 @@ TEST(NumberText, TrimTouchesOnlySpaces) {
     EXPECT_EQ(lowerAscii("AutoStart\xC1"), "autostart\xC1");
 }
 
+// A replacement that holds what it replaces is not replaced again, and an
+// empty pattern changes nothing (it would never end otherwise).
+TEST(NumberText, ReplaceAllGoesLeftToRightOnce) {
+    EXPECT_EQ(replaceAll("a~b~~c", "~", "\r\n"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(replaceAll("WINRWINR", "WINR", "WINRx"), "WINRxWINRx");
+    EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
+}
+
 }  // namespace
 }  // namespace quon

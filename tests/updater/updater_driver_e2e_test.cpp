@@ -4,7 +4,6 @@
 // the day's signed tax files to a local tax server.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -18,12 +17,14 @@
 #include "component/box_fixture.h"
 #include "support/child_process.h"
 #include "support/driver_app.h"
+#include "support/private_runtime_dir.h"
 #include "updater/param3_file.h"
 
 namespace quon {
 namespace {
 namespace fs = std::filesystem;
 using quon::testing::ChildProcess;
+using quon::testing::PrivateRuntimeDir;
 using quon::testing::processEventsUntil;
 using quon::testing::TempDir;
 
@@ -67,10 +68,6 @@ std::vector<fs::path> filesUnder(const fs::path& folder) {
 class UpdaterWithTheDriver : public quon::testing::DriverAppTest {
 protected:
     UpdaterWithTheDriver() {
-        // The updater answers in the runtime folder without a private space:
-        // this test's own runtime folder keeps it apart from any other.
-        previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.path().string()));
         EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         // The program folder as installed: the updater and the component
         // beside the driver, the device emulated.
@@ -88,7 +85,6 @@ protected:
             ::kill(left, SIGKILL);
             ::waitpid(left, nullptr, 0);
         }
-        qputenv("XDG_RUNTIME_DIR", previousRuntime_);
     }
 
     void startDriver() {
@@ -118,8 +114,9 @@ protected:
         updater_ = -1;
     }
 
-    TempDir runtime_;
-    QByteArray previousRuntime_;
+    // The updater answers in the runtime folder without a private space:
+    // this test's own runtime folder keeps it apart from any other.
+    PrivateRuntimeDir runtime_;
     LocalPeerRegistry realPeers_;
     pid_t updater_ = -1;
     std::vector<pid_t> others_;  // children the test started itself

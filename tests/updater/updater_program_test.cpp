@@ -8,12 +8,14 @@
 
 #include "common/qt/local_peers.h"
 #include "support/child_process.h"
+#include "support/private_runtime_dir.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
 namespace quon {
 namespace {
 using quon::testing::ChildProcess;
+using quon::testing::PrivateRuntimeDir;
 using quon::testing::processEventsUntil;
 using quon::testing::TempDir;
 
@@ -27,15 +29,10 @@ std::optional<siginfo_t> ended(pid_t pid) {
 
 class UpdaterProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        quon::testing::qtApp();
-        previous_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.path().string()));
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
+    void SetUp() override { quon::testing::qtApp(); }
 
-    TempDir runtime_, appDir_;
-    QByteArray previous_;
+    PrivateRuntimeDir runtime_;
+    TempDir appDir_;
 };
 
 TEST_F(UpdaterProgram, TheDriversRegistrySeesItAndClosesIt) {

@@ -11,11 +11,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "support/private_runtime_dir.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
 namespace quon {
 namespace {
+using quon::testing::PrivateRuntimeDir;
 using quon::testing::processEventsUntil;
 using quon::testing::TempDir;
 
@@ -32,12 +34,7 @@ bool leaveDeadSocket(const QString& path) {
 
 class LocalPeers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        quon::testing::qtApp();
-        previous_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.path().string()));
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
+    void SetUp() override { quon::testing::qtApp(); }
 
     // Sends bytes on a connection of its own and lets the listener see them.
     void sendAndWait(const QByteArray& bytes) {
@@ -51,8 +48,7 @@ protected:
         processEventsUntil([] { return false; }, 30);
     }
 
-    TempDir runtime_;
-    QByteArray previous_;
+    PrivateRuntimeDir runtime_;
 };
 
 TEST_F(LocalPeers, TheSocketIsInTheUsersRuntimeFolder) {
