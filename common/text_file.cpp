@@ -106,14 +106,18 @@ Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigne
     return replaceFileWithMode(path, {bytes}, mode);
 }
 
-Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
+namespace {
+
+// The temporary file and the rename; `flush`: the bytes and the rename are on
+// the disk before it returns.
+Status replaceWith(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode, bool flush) {
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::failure(describe(temp, errno));
     bool ok = true;
     for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!flush || ::fsync(fd) == 0);
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -128,8 +132,18 @@ Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::stri
         return Status::failure(describe(path, err));
     }
     // Make the rename itself durable.
-    syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    if (flush) syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     return success();
+}
+
+}  // namespace
+
+Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
+    return replaceWith(path, pieces, mode, true);
+}
+
+Status replaceFileUnflushed(const fs::path& path, std::string_view bytes) {
+    return replaceWith(path, {bytes}, 0644, false);
 }
 
 void syncFolder(const fs::path& folder) {

@@ -54,6 +54,11 @@ Status replaceFileWithMode(const std::filesystem::path& path, std::string_view b
 Status replaceFileWithMode(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
                            unsigned mode);
 
+// As replaceFile, without the flush to disk: a reader still sees the old file
+// or the new one, never half of one, but a power cut may bring the old one
+// back. For answers that can be asked for again at no cost.
+Status replaceFileUnflushed(const std::filesystem::path& path, std::string_view bytes);
+
 // Reads a file in pieces of at most `pieceSize` bytes.
 class PieceReader {
 public:

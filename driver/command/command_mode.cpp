@@ -22,8 +22,21 @@ constexpr const char* kResultFile = "Result";
 constexpr const char* kReprintOutFile = "RePrint.Out";
 constexpr const char* kReprintStatus = "Επανεκτύπωση Παραστατικού";
 
-void replaceOrFail(const fs::path& path, const std::string& content) {
-    if (Status written = replaceFile(path, content); !written)
+// How an answer reaches the disk. Flushed: a caller that finds it after a
+// power cut never repeats what the device already did. Unflushed: answers
+// that only report (the component's folders, a signature check, the
+// versions), which asking again gives at no cost.
+enum class Flush { Yes, No };
+
+Flush flushFor(CommandOp op) {
+    const bool reportOnly = op == CommandOp::GetDllPath || op == CommandOp::VerifySign ||
+                            op == CommandOp::GetVersionInfo;
+    return reportOnly ? Flush::No : Flush::Yes;
+}
+
+void replaceOrFail(const fs::path& path, const std::string& content, Flush flush = Flush::Yes) {
+    if (Status written = flush == Flush::Yes ? replaceFile(path, content) : replaceFileUnflushed(path, content);
+        !written)
         throw CommandFailure(failure::kFileError, written.error());
 }
 
@@ -40,12 +53,12 @@ void checkIsDocument(const fs::path& document) {
 }
 
 // The copy a caller reads under the operation's own name.
-void copyResult(const fs::path& from, const fs::path& to) {
+void copyResult(const fs::path& from, const fs::path& to, Flush flush = Flush::Yes) {
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) return;
     auto content = readFile(from);
     if (!content) throw CommandFailure(failure::kFileError, content.error());
-    replaceOrFail(to, *content);
+    replaceOrFail(to, *content, flush);
 }
 
 class CommandRun {
@@ -92,12 +105,13 @@ void CommandRun::operation(CommandOp op) {
     }
 
     const CommandAnswer answer = runDeviceOperation(op, items, d_);
+    const Flush flush = flushFor(op);
     if (!answer.directPath.empty()) {
-        replaceOrFail(answer.directPath, answer.content);
+        replaceOrFail(answer.directPath, answer.content, flush);
         return;
     }
-    replaceOrFail(d_.currentFolder / kResultFile, answer.content);
-    copyResult(d_.currentFolder / kResultFile, d_.currentFolder / opFileName_);
+    replaceOrFail(d_.currentFolder / kResultFile, answer.content, flush);
+    copyResult(d_.currentFolder / kResultFile, d_.currentFolder / opFileName_, flush);
 }
 
 void CommandRun::document() {

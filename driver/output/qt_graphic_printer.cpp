@@ -133,6 +133,7 @@ QFont printerQFont(const PrinterFont& stored) {
 Result<std::unique_ptr<IGraphicDocument>> QtGraphicPrinter::startDocument(const std::string& printer,
                                                                           const PrinterFont& font) {
     using R = Result<std::unique_ptr<IGraphicDocument>>;
+    if (!QCoreApplication::instance() && startGui_) startGui_();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return R::failure("graphic printing needs the program's windowing (QGuiApplication)");
     auto document = std::make_unique<QtGraphicDocument>(printer, printerQFont(font));

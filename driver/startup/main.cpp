@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <memory>
 
 #include "common/device/get_box.h"
 #include "common/command_line.h"
@@ -15,6 +16,7 @@
 #include "driver/config/startup_texts.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/qt_graphic_printer.h"
+#include "driver/startup/display_choice.h"
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"
@@ -22,34 +24,50 @@
 
 int main(int argc, char** argv) {
     const std::string commandLine = quon::joinArguments(argc, argv);
-    // Where nobody can see a window (a server, a POS calling the command line
-    // over ssh) the program still runs, without a display.
+    // A command line is one operation answered in result files; everything
+    // else starts the resident driver, whose every end is logged.
+    const bool resident = quon::parseCommandLine(commandLine).CommandLine.empty();
+    // A command line where nobody can see a window (a server, a POS calling
+    // over ssh) makes none: no application object with its platform and
+    // fonts, no main or status window. A graphic printout starts the
+    // windowing it needs, offscreen, when it comes.
+    const bool windowless = !resident && !quon::displayAvailable();
+    // Where nobody can see a window the program still runs, without a display.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(quon::texts::kDriverTitle));
-    QApplication::setQuitOnLastWindowClosed(false);  // the window hides in the tray
+    std::unique_ptr<QGuiApplication> app;
+    if (!windowless) {
+        app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);  // the window hides in the tray
+    }
+    QCoreApplication::setApplicationName(QString::fromUtf8(quon::texts::kDriverTitle));
 
     quon::QtPrompter dialogs;
     quon::NonInteractivePrompter unattended;
-    quon::IPrompter& prompter = quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended) : dialogs;
+    quon::IPrompter& prompter = windowless || quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended)
+                                                                         : dialogs;
     quon::SetBoxHost(prompter);
 
     quon::LocalPeerRegistry peers;
     quon::PosixProcessRunner runner;
     quon::InstanceLock instance(QString::fromUtf8(quon::texts::kDriverTitle));
     quon::CupsPrinterSystem printers;
-    quon::QtGraphicPrinter graphicPrinter;
+    quon::QtGraphicPrinter graphicPrinter([&app, &argc, argv] {
+        if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+    });
     quon::SystemClock clock;
     std::error_code ec;
     const auto currentFolder = std::filesystem::current_path(ec);
-    quon::QuonDriverApp driver({prompter, [] { return quon::GetBox(); }, peers, runner, instance, quon::appFolder(),
-                                currentFolder, quon::driveRoot(), printers, graphicPrinter, clock});
+    quon::AppEnvironment environment{prompter,      [] { return quon::GetBox(); },
+                                     peers,         runner,
+                                     instance,      quon::appFolder(),
+                                     currentFolder, quon::driveRoot(),
+                                     printers,      graphicPrinter,
+                                     clock};
+    environment.windowless = windowless;
+    quon::QuonDriverApp driver(std::move(environment));
 
-    // A command line is one operation answered in result files; everything
-    // else starts the resident driver, whose every end is logged.
-    const bool resident = quon::parseCommandLine(commandLine).CommandLine.empty();
     if (resident) {
         quon::logLine("started" + (commandLine.empty() ? std::string() : " with \"" + commandLine + "\"") +
                       ", folder " + currentFolder.string());
@@ -77,7 +95,7 @@ int main(int argc, char** argv) {
     });
     if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
 
-    const int code = app.exec();
+    const int code = QApplication::exec();
     quon::logEnded(code);
     return code;
 }

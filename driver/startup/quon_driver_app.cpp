@@ -23,6 +23,7 @@
 #include "driver/params/frm_param.h"
 #include "driver/params/frm_param2.h"
 #include "driver/shell/access_windows.h"
+#include "driver/startup/no_windows.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/startup_module.h"
 
@@ -36,6 +37,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     MainResult main = Main(rawCommandLine, env_.prompter, env_.box, env_.appFolder);
     flags_ = main.flags;
     if (main.outcome == MainOutcome::End) return {false, 1, "the device component cannot be used"};
+    if (main.outcome == MainOutcome::Command && env_.windowless) return {false, runWindowlessCommand(), {}};
 
     window_ = std::make_unique<FrmDrv>();
     // The main window's state lives in its logic; the engine and the signing
@@ -46,13 +48,9 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     DriverState& drv = controller_->state();
 
-    printOutput_ = std::make_unique<PrintOutput>(env_.printers, env_.graphicPrinter, env_.prompter, env_.appFolder);
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
     statusWindow_->useFolders(env_.appFolder, env_.currentFolder);
-    const EngineDeps engineDeps{
-        drv,           flags_,        *statusWindow_, env_.prompter,      env_.box,       env_.clock, env_.runner,
-        *printOutput_, env_.printers, env_.drive,     env_.currentFolder, env_.appFolder, settings_};
-    engine_ = std::make_unique<SigningEngine>(engineDeps);
+    const EngineDeps engineDeps = makeEngine(*statusWindow_);
     if (!env_.ftp) ownFtp_ = makeCurlFtpClient(ftpOptionsFromEnvironment());
     ftpSpooler_ = std::make_unique<FtpSpooler>(*engine_, engineDeps, env_.ftp ? *env_.ftp : *ownFtp_);
     engine_->pollRemoteSources = [ftp = ftpSpooler_.get()] { ftp->pollRemoteSources(); };
@@ -135,13 +133,27 @@ ParamEditorDeps QuonDriverApp::paramEditorDeps() {
             [c = controller_.get()](const std::string& port) { c->RefreshConnection(port); }};
 }
 
+EngineDeps QuonDriverApp::makeEngine(IStatusView& view) {
+    printOutput_ = std::make_unique<PrintOutput>(env_.printers, env_.graphicPrinter, env_.prompter, env_.appFolder);
+    const EngineDeps deps{controller_->state(), flags_,         view,          env_.prompter, env_.box,
+                          env_.clock,           env_.runner,    *printOutput_, env_.printers, env_.drive,
+                          env_.currentFolder,   env_.appFolder, settings_};
+    engine_ = std::make_unique<SigningEngine>(deps);
+    return deps;
+}
+
+void QuonDriverApp::makeReprint(std::function<void(const std::string&)> showStatus,
+                                std::function<bool()> signingRunning) {
+    reprint_ = std::make_unique<ReprintService>(ReprintServiceDeps{
+        controller_->state(), flags_, env_.prompter, env_.box, env_.runner, *printOutput_, env_.printers,
+        env_.appFolder, env_.currentFolder, std::move(showStatus), std::move(signingRunning)});
+}
+
 void QuonDriverApp::wireReprint() {
     FrmDrv& w = *window_;
     FrmPrint* status = statusWindow_.get();
-    reprint_ = std::make_unique<ReprintService>(ReprintServiceDeps{
-        controller_->state(), flags_, env_.prompter, env_.box, env_.runner, *printOutput_, env_.printers,
-        env_.appFolder, env_.currentFolder, [status](const std::string& text) { status->setStage(text); },
-        [&w] { return w.menuChecked(MenuItem::StartSign); }});
+    makeReprint([status](const std::string& text) { status->setStage(text); },
+                [&w] { return w.menuChecked(MenuItem::StartSign); });
     ReprintService& r = *reprint_;
     // The copies a document type wants reprinted, and the main window's reprint of the last document.
     engine_->reprintLast = [&r] {
@@ -177,9 +189,7 @@ int QuonDriverApp::runCommand() {
         ran = true;
         engine.ExecuteAllCmd();
     };
-    DriverState& drv = controller_->state();
-    CommandModeDeps deps{drv,        flags_,         env_.prompter,      env_.box, *commandWindow_,
-                         env_.clock, env_.appFolder, env_.currentFolder, settings_};
+    CommandModeDeps deps = commandModeDeps(*commandWindow_);
     if (!runsWithoutDisplay()) {
         deps.copyRunInfo = [this] {
             ShowRunInfo("clip", gatherRunInfo(env_.clock, flags_.CommandLine, env_.appFolder, env_.currentFolder),
@@ -192,6 +202,30 @@ int QuonDriverApp::runCommand() {
         else
             engine.ExecuteAllCmd();
     };
+    return runCommandMode(deps);
+}
+
+// The same operation with the same parts, minus every window: the main
+// window's start-up logic runs on a view that shows nothing (its silent
+// tax-settings check is what command mode takes from it), the engine signs
+// at once whatever the show flag says, and no clipboard is there to copy to.
+int QuonDriverApp::runWindowlessCommand() {
+    noWindows_ = std::make_unique<NoWindows>();
+    MainWindowDeps deps{env_.prompter, noWindows_->main, env_.peers,         env_.runner, env_.instance,
+                        env_.box,      env_.appFolder,   env_.currentFolder, nullptr};
+    controller_ = std::make_unique<MainWindowController>(deps, flags_);
+    (void)controller_->startUp();  // a command line: the tax-settings check, then command mode
+    makeEngine(noWindows_->status);
+    makeReprint({}, [] { return false; });
+    CommandModeDeps command = commandModeDeps(noWindows_->command);
+    command.signDocument = [&engine = *engine_](bool) { engine.ExecuteAllCmd(); };
+    return runCommandMode(command);
+}
+
+CommandModeDeps QuonDriverApp::commandModeDeps(ICommandStatus& status) {
+    DriverState& drv = controller_->state();
+    CommandModeDeps deps{drv,        flags_,         env_.prompter,      env_.box, status,
+                         env_.clock, env_.appFolder, env_.currentFolder, settings_};
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
         const BackupDeps backup{env_.prompter,     env_.box, env_.clock,
@@ -200,7 +234,7 @@ int QuonDriverApp::runCommand() {
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };
-    return runCommandMode(deps);
+    return deps;
 }
 
 }  // namespace quon

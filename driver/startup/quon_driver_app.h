@@ -30,6 +30,11 @@ class ReprintService;
 class FrmCommand;
 class FtpSpooler;
 class IFtpClient;
+class IStatusView;
+struct EngineDeps;
+class ICommandStatus;
+struct CommandModeDeps;
+struct NoWindows;
 struct clsProp;
 
 struct AppEnvironment {
@@ -46,6 +51,9 @@ struct AppEnvironment {
     const IClock& clock;
     // The FTP client of the FTP sources; nothing: the program's own (libcurl).
     IFtpClient* ftp = nullptr;
+    // A command line without a display makes no window at all (no_windows.h):
+    // nobody could see one. With a display, command mode shows its windows.
+    bool windowless = false;
 };
 
 class QuonDriverApp {
@@ -71,6 +79,12 @@ private:
     void wireMenus();
     void wireReprint();
     int runCommand();
+    int runWindowlessCommand();
+    // The parts command mode shares with the windows: the print output and the
+    // engine (showing its stages on `view`), the reprint (its status on `showStatus`).
+    EngineDeps makeEngine(IStatusView& view);
+    void makeReprint(std::function<void(const std::string&)> showStatus, std::function<bool()> signingRunning);
+    CommandModeDeps commandModeDeps(ICommandStatus& status);
     // What the parameters window works with; its save refreshes the main window's connection.
     ParamEditorDeps paramEditorDeps();
 
@@ -90,6 +104,7 @@ private:
     std::unique_ptr<MainWindowController> controller_;
     std::unique_ptr<ReprintService> reprint_;
     std::unique_ptr<FrmCommand> commandWindow_;  // command mode only
+    std::unique_ptr<NoWindows> noWindows_;       // windowless command mode only
 };
 
 }  // namespace quon

@@ -90,20 +90,30 @@ TEST(TextFile, TenMegabyteLineAndAVanishingFile) {
     EXPECT_FALSE(readFile(dir / "gone").ok());
 }
 
+// Flushed to disk or not, a replaced file is the old one or the new one.
 TEST(TextFile, ReplaceKeepsTheOldFileWhenItCannotWrite) {
-    TempDir dir;
-    ASSERT_TRUE(replaceFile(dir / "s.ini", "old\r\n").ok());
-    ASSERT_TRUE(replaceFile(dir / "s.ini", "new\r\n").ok());
-    EXPECT_EQ(dir.read("s.ini"), "new\r\n");
+    using Replace = Status (*)(const fs::path&, std::string_view);
+    const std::pair<const char*, Replace> replacers[] = {
+        {"replaceFile", [](const fs::path& p, std::string_view b) { return replaceFile(p, b); }},
+        {"replaceFileUnflushed", [](const fs::path& p, std::string_view b) { return replaceFileUnflushed(p, b); }},
+    };
+    for (const auto& [name, replace] : replacers) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        ASSERT_TRUE(replace(dir / "s.ini", "old\r\n").ok());
+        ASSERT_TRUE(replace(dir / "s.ini", "new\r\n").ok());
+        EXPECT_EQ(dir.read("s.ini"), "new\r\n");
 
-    // A disk that fills up half way through the new content.
-    EXPECT_EQ(quon::testing::runWithFileSizeLimit(
-                  64, [&] { return replaceFile(dir / "s.ini", std::string(1000, 'z')).ok(); }),
-              0);
-    EXPECT_EQ(dir.read("s.ini"), "new\r\n");
-    std::size_t count = 0;
-    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++count;
-    EXPECT_EQ(count, 1u) << "no temporary file is left behind";
+        // A disk that fills up half way through the new content.
+        EXPECT_EQ(quon::testing::runWithFileSizeLimit(
+                      64, [&, r = replace] { return r(dir / "s.ini", std::string(1000, 'z')).ok(); }),
+                  0);
+        EXPECT_EQ(dir.read("s.ini"), "new\r\n");
+        std::size_t count = 0;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++count;
+        EXPECT_EQ(count, 1u) << "no temporary file is left behind";
+        EXPECT_FALSE(replace(dir / "no/such/folder/x", "a").ok());
+    }
 }
 
 TEST(TextFile, ReplaceIntoAMissingFolderFails) {

@@ -71,10 +71,10 @@ Status checkResultFileWritable(const fs::path& path) {
             done += static_cast<std::size_t>(n);
         }
     }
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
+    // No flush to disk: a local file system reserves the space of a write as
+    // it takes it (a full disk fails the write), a network one reports at the
+    // latest when the file closes, and the answer itself is flushed when it is
+    // written. The probe only costs the caller waiting time.
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;

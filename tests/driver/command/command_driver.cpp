@@ -43,6 +43,7 @@ DriverRun CommandDriver::run(const std::vector<std::string>& args, std::chrono::
 
     // Headless, as on a server: no display, the program's own runtime folder.
     std::vector<std::string> envText = headlessEnvironment(runtime_);
+    if (!display_.empty()) envText.push_back("DISPLAY=" + display_);
     std::vector<char*> env;
     for (auto& e : envText) env.push_back(e.data());
     env.push_back(nullptr);

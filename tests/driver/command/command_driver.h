@@ -2,7 +2,8 @@
 // QuonDriver run as a point-of-sale program runs it for one command line: the
 // real program (with the device component beside it) in a program folder of
 // the test's own, started as a child process in a current folder of its own,
-// headless, and waited for. The device is whatever quonports.ini names.
+// headless unless given a display, and waited for. The device is whatever
+// quonports.ini names.
 
 #include <chrono>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     // Later runs cannot write a file larger than `bytes`, as on a full disk
     // (root included); nothing: no limit.
     void limitFileSize(std::optional<std::uint64_t> bytes) { fileSizeLimit_ = bytes; }
+    // Later runs have this display (DISPLAY=`name`, ":N"); empty: none, as on a server.
+    void useDisplay(std::string name) { display_ = std::move(name); }
     // Runs QuonDriver with these arguments (joined by blanks, they make its
     // command line) and waits for its end.
     DriverRun run(const std::vector<std::string>& args,
@@ -52,6 +55,7 @@ private:
     TempDir root_;
     std::filesystem::path program_, work_, runtime_;
     std::optional<std::uint64_t> fileSizeLimit_;
+    std::string display_;
 };
 
 }  // namespace quon::testing
