@@ -52,16 +52,25 @@ double floorJob(const fs::path& spoolFile, const fs::path& out) {
 }
 
 void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
+    if (pairs <= 0) return;
     const std::string document = receipt(size);
     const fs::path floorFolder = rig.work / "floor";
     fs::create_directories(floorFolder);
 
+    CpuSplit engineSplit;  // summed over the engine's jobs
+    int engineJobs = 0;
     const auto engineJob = [&] {
         (void)quon::writeFile(rig.spool() / rig.newJobName(), document);
         rig.box->deviceCpuSeconds = 0;
+        rig.box->deviceSplit = {};
+        const CpuSplit split = cpuSplit();
         const double start = cpuSeconds();
         rig.engine->ExecuteAll();
         const double spent = cpuSeconds() - start - rig.box->deviceCpuSeconds;
+        const CpuSplit after = cpuSplit();
+        engineSplit.user += after.user - split.user - rig.box->deviceSplit.user;
+        engineSplit.system += after.system - split.system - rig.box->deviceSplit.system;
+        ++engineJobs;
         if (rig.waitingJobs() != 0) {
             std::fprintf(stderr, "the job did not end\n");
             std::exit(2);
@@ -75,11 +84,16 @@ void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
         return floorJob(spoolFile, floorFolder);
     };
     for (int i = 0; i < 3; ++i) engineJob(), floor();  // first jobs make folders and files
+    engineSplit = {};
+    engineJobs = 0;
     const PairedMedians m = runPairs(pairs, engineJob, floor);
+    const double perJob = 1e3 / engineJobs;
     const bool withGoal = size <= 4096;
     printRow(std::string("(c) engine processor time per job, ") + label + " (median of " + std::to_string(pairs) +
                  " pairs)",
-             fixed(m.figure * 1e3, 3) + " ms", "read the document, write printout, history copy, result; no engine",
+             fixed(m.figure * 1e3, 3) + " ms (mean: user " + fixed(engineSplit.user * perJob, 2) + ", system " +
+                 fixed(engineSplit.system * perJob, 2) + ")",
+             "read the document, write printout, history copy, result; no engine",
              fixed(m.floor * 1e3, 3) + " ms", ratioText(m.figure, m.floor), withGoal ? "≤ 1 ms" : "-",
              withGoal ? (m.figure <= 1e-3 ? "yes" : "no") : "-");
 }

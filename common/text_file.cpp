@@ -1,8 +1,10 @@
 #include "common/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quon {
@@ -151,8 +153,18 @@ PieceReader::~PieceReader() {
 bool PieceReader::next(std::string& piece) {
     piece.clear();
     if (!file_) return false;
-    piece.resize(pieceSize_);
-    std::size_t n = std::fread(piece.data(), 1, pieceSize_, file_);
+    // Room for what is left of the file and one byte more (to reach its end,
+    // or to go on when it grew), at most a piece: making a whole piece's
+    // room for a small file cost more than reading it.
+    std::size_t room = pieceSize_;
+    struct stat st {};
+    const off_t at = ::ftello(file_);
+    if (at >= 0 && ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) {
+        const auto left = static_cast<std::uintmax_t>(st.st_size > at ? st.st_size - at : 0) + 1;
+        room = static_cast<std::size_t>(std::min<std::uintmax_t>(room, left));
+    }
+    piece.resize(room);
+    std::size_t n = std::fread(piece.data(), 1, room, file_);
     piece.resize(n);
     if (n == 0 && std::ferror(file_)) error_ = std::strerror(errno);
     return n > 0;

@@ -34,6 +34,7 @@ public:
     using ForwardingBox::ForwardingBox;
     double deviceSeconds = 0;
     double deviceCpuSeconds = 0;
+    CpuSplit deviceSplit;
 
     void SendCommand_(const std::string& p, const std::string& c, std::int16_t& e, std::string& r, bool s,
                       const std::string& u) override {
@@ -65,9 +66,13 @@ private:
     void timed(F&& call) {
         const double wall = wallSeconds();
         const double cpu = cpuSeconds();
+        const CpuSplit split = cpuSplit();
         call();
         deviceSeconds += wallSeconds() - wall;
         deviceCpuSeconds += cpuSeconds() - cpu;
+        const CpuSplit after = cpuSplit();
+        deviceSplit.user += after.user - split.user;
+        deviceSplit.system += after.system - split.system;
     }
 };
 
