@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "bench/support/engine_rig.h"
+#include "common/text_file.h"
 #include "driver/engine/pickup/spooler.h"
 #include "support/emulator_process.h"
 
@@ -33,6 +34,14 @@ int main(int argc, char** argv) {
     }
     EngineRig rig(emulator.tcpDescription() + " timeout=120000 retries=1");
     rig.drv.TxtSeperator_ = "12";
+    // The baseline is a driver that has picked up and signed a document
+    // before: the program's code the work runs is in memory already.
+    (void)quon::writeFile(rig.drv.FileIn, receipt(4096) + "\f" + receipt(4096));
+    if (quon::Spooler({rig.drv, rig.clock, rig.runner, rig.drive.path()}).size() != 2) {
+        std::fprintf(stderr, "the first source was not taken\n");
+        return 2;
+    }
+    while (rig.waitingJobs() > 0) rig.engine->ExecuteAll();
     {
         std::ofstream source(rig.drv.FileIn, std::ios::binary);
         const std::string document = receipt(kDocumentSize);
@@ -46,8 +55,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double beforeSplit = residentMb();
+    if (std::getenv("QUON_BENCH_DEBUG")) std::fprintf(stderr, "anon %lld file %lld\n", quon::testing::statusKb("RssAnon"), quon::testing::statusKb("RssFile"));
     const auto jobs = quon::Spooler({rig.drv, rig.clock, rig.runner, rig.drive.path()});
     const double splitGrowth = peakMb() - beforeSplit;
+    if (std::getenv("QUON_BENCH_DEBUG")) std::fprintf(stderr, "anon %lld file %lld\n", quon::testing::statusKb("RssAnon"), quon::testing::statusKb("RssFile"));
     if (jobs.size() != static_cast<std::size_t>(documents)) {
         std::fprintf(stderr, "split into %zu jobs, not %d\n", jobs.size(), documents);
         return 2;
