@@ -55,10 +55,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double beforeSplit = residentMb();
-    if (std::getenv("QUON_BENCH_DEBUG")) std::fprintf(stderr, "anon %lld file %lld\n", quon::testing::statusKb("RssAnon"), quon::testing::statusKb("RssFile"));
     const auto jobs = quon::Spooler({rig.drv, rig.clock, rig.runner, rig.drive.path()});
     const double splitGrowth = peakMb() - beforeSplit;
-    if (std::getenv("QUON_BENCH_DEBUG")) std::fprintf(stderr, "anon %lld file %lld\n", quon::testing::statusKb("RssAnon"), quon::testing::statusKb("RssFile"));
     if (jobs.size() != static_cast<std::size_t>(documents)) {
         std::fprintf(stderr, "split into %zu jobs, not %d\n", jobs.size(), documents);
         return 2;
