@@ -108,7 +108,9 @@ Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigne
     return replaceFileWithMode(path, {bytes}, mode);
 }
 
-Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
+namespace {
+// The temporary file, flushed and renamed over `path`; the rename is not yet durable.
+Status writeAndRename(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
@@ -129,9 +131,30 @@ Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::stri
         ::unlink(temp.c_str());
         return Status::failure(describe(path, err));
     }
-    // Make the rename itself durable.
-    syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     return success();
+}
+
+fs::path folderOf(const fs::path& path) { return path.parent_path().empty() ? fs::path(".") : path.parent_path(); }
+}  // namespace
+
+Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
+    Status written = writeAndRename(path, pieces, mode);
+    // Make the rename itself durable.
+    if (written) syncFolder(folderOf(path));
+    return written;
+}
+
+Status replaceFilesOfOneFolder(const fs::path& folder,
+                               std::initializer_list<std::pair<std::string, std::string_view>> files) {
+    Status first = success();
+    bool renamed = false;
+    for (const auto& [name, bytes] : files) {
+        Status written = writeAndRename(folder / name, {bytes}, 0644);
+        renamed = renamed || written.ok();
+        if (!written && first) first = written;
+    }
+    if (renamed) syncFolder(folder.empty() ? fs::path(".") : folder);
+    return first;
 }
 
 void syncFolder(const fs::path& folder) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -53,6 +54,12 @@ Status replaceFile(const std::filesystem::path& path, std::initializer_list<std:
 Status replaceFileWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 Status replaceFileWithMode(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
                            unsigned mode);
+
+// replaceFile() for files of one folder: each is written, flushed and renamed
+// in turn, and the folder is flushed once after the last rename rather than
+// after each. Every file is tried; the first failure is returned.
+Status replaceFilesOfOneFolder(const std::filesystem::path& folder,
+                               std::initializer_list<std::pair<std::string, std::string_view>> files);
 
 // Reads a file in pieces of at most `pieceSize` bytes.
 class PieceReader {

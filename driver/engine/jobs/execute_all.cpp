@@ -352,8 +352,13 @@ bool JobRun::selectForSigning(const fs::path* twinHistory, Mode mode) {
         return false;
     }
     signedJob_ = *selected;
-    // Remembered before anything else: the marker is gone from the document now.
-    if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}, mode});
+    // Remembered before anything else: the marker is gone from the document
+    // now, and its recognized type rewritten. A document that neither touched
+    // (no marker set, no recognition) is selected the same way when taken
+    // again: the record would tell nothing, and its flush is most of what a
+    // job costs the processor.
+    const bool documentRewritten = !d_.drv.SignFlag_.empty() || (!job_.isCopy() && d_.drv.UsePr_);
+    if (signedJob_ && documentRewritten) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}, mode});
     return true;
 }
 
