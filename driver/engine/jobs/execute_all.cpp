@@ -428,14 +428,19 @@ void JobRun::withDevice() {
         }
     }
 
+    const bool copiesFollow = !job_.isCopy() && d_.drv.UsePr_;
     if (!printed) {
         const std::string text = (signedJob_ || reprint_) ? signature_ : std::string();
         print(PlacementVariant::ExecuteAll, text, qr_, signedJob_);
         if (ended_) return;
-        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device});
+        // A printed job is never printed again: the journal says so while
+        // its copies are made; without copies, a durable deletion of the job
+        // says it at the cost of one flush, not of a new entry's two.
+        if (signedJob_ && (copiesFollow || !removedDurably(file_)))
+            e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device});
     }
 
-    if (!job_.isCopy() && d_.drv.UsePr_) copyStep(false);
+    if (copiesFollow) copyStep(false);
     else
         removeQuietly(file_);
     endStep();
