@@ -51,6 +51,49 @@ double floorJob(const fs::path& spoolFile, const fs::path& out) {
     return spent;
 }
 
+void flush(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::fsync(fd), ::close(fd);
+}
+
+// Written beside `path`, flushed and renamed over it, as the job replaces a file.
+bool replaceDurably(const fs::path& path, const std::string& bytes, bool flushFolder = true) {
+    const fs::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (flushFolder) flush(path.parent_path());
+    return ok;
+}
+
+// The second floor's job: the same files, flushed as the job must flush them
+// (8 flushes: the journal's entry and its folder, the two result files and
+// their folder, the history's signature file and its folder, the spool folder
+// after the job is deleted). Processor time in seconds.
+double durableFloorJob(const fs::path& spoolFile, const fs::path& out) {
+    const double start = cpuSeconds();
+    std::string document;
+    {
+        const int fd = ::open(spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[65536];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) document.append(buffer, n);
+        if (fd >= 0) ::close(fd);
+    }
+    bool ok = replaceDurably(out / "journal", "signed\r\n" + kSignature + "\r\n");
+    ok = replaceDurably(out / "Result", "0\r\n" + kSignature + "\r\n", false) && ok;
+    ok = replaceDurably(out / "Result1", "0\r\n" + kSignature + "\r\n") && ok;
+    ok = writeBytes(out / "history", document) && ok;
+    ok = replaceDurably(out / "Bhistory", kSignature) && ok;
+    ok = writeBytes(out / "out.prn", document, "\r\n" + kSignature + "\r\n") && ok;
+    ok = ::unlink(spoolFile.c_str()) == 0 && ok;
+    flush(spoolFile.parent_path());
+    ok = ::unlink((out / "journal").c_str()) == 0 && ok;
+    const double spent = cpuSeconds() - start;
+    if (!ok) std::exit(3);
+    return spent;
+}
+
 void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
     if (pairs <= 0) return;
     const std::string document = receipt(size);
@@ -83,7 +126,12 @@ void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
         (void)quon::writeFile(spoolFile, document);
         return floorJob(spoolFile, floorFolder);
     };
-    for (int i = 0; i < 3; ++i) engineJob(), floor();  // first jobs make folders and files
+    const auto durableFloor = [&] {
+        const fs::path spoolFile = floorFolder / "job";
+        (void)quon::writeFile(spoolFile, document);
+        return durableFloorJob(spoolFile, floorFolder);
+    };
+    for (int i = 0; i < 3; ++i) engineJob(), floor(), durableFloor();  // first jobs make folders and files
     engineSplit = {};
     engineJobs = 0;
     const PairedMedians m = runPairs(pairs, engineJob, floor);
@@ -96,6 +144,12 @@ void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
              "read the document, write printout, history copy, result; no engine",
              fixed(m.floor * 1e3, 3) + " ms", ratioText(m.figure, m.floor), withGoal ? "≤ 1 ms" : "-",
              withGoal ? (m.figure <= 1e-3 ? "yes" : "no") : "-");
+    if (!withGoal) return;
+    const PairedMedians d = runPairs(pairs, engineJob, durableFloor);
+    printRow(std::string("(c) the same, next to the same writes flushed as the job flushes them (median of ") +
+                 std::to_string(pairs) + " more pairs)",
+             fixed(d.figure * 1e3, 3) + " ms", "the floor's writes with the job's 8 flushes; no engine",
+             fixed(d.floor * 1e3, 3) + " ms", ratioText(d.figure, d.floor), "-", "-");
 }
 
 }  // namespace
