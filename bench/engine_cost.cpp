@@ -136,11 +136,16 @@ void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
     engineJobs = 0;
     const PairedMedians m = runPairs(pairs, engineJob, floor);
     const double perJob = 1e3 / engineJobs;
+    // The kernel samples the split of a process's time: over a few jobs'
+    // worth of time (and once the component's share is taken out) it says
+    // little, so it is shown for the small document only.
+    const std::string splitText = size > 4096 ? std::string()
+                                              : " (mean: user " + fixed(engineSplit.user * perJob, 2) + ", system " +
+                                                    fixed(engineSplit.system * perJob, 2) + ")";
     const bool withGoal = size <= 4096;
     printRow(std::string("(c) engine processor time per job, ") + label + " (median of " + std::to_string(pairs) +
                  " pairs)",
-             fixed(m.figure * 1e3, 3) + " ms (mean: user " + fixed(engineSplit.user * perJob, 2) + ", system " +
-                 fixed(engineSplit.system * perJob, 2) + ")",
+             fixed(m.figure * 1e3, 3) + " ms" + splitText,
              "read the document, write printout, history copy, result; no engine",
              fixed(m.floor * 1e3, 3) + " ms", ratioText(m.figure, m.floor), withGoal ? "≤ 1 ms" : "-",
              withGoal ? (m.figure <= 1e-3 ? "yes" : "no") : "-");
