@@ -76,12 +76,12 @@ std::int16_t ZipArchiver::run(const ZipRun& job, IProgress* progress, const std:
             zip_discard(archive);
             return fail(kZipCannotAdd, file.string() + ": " + why);
         }
-        // Deflated at the level zip -r uses: libzip's own (the best) takes
-        // half as long again for a few percent less. A file too small for
-        // that to pay keeps libzip's choice, which stores what deflating
-        // would not make smaller.
-        if (expected[name] >= kDeflateFrom) (void)zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                                                          ZIP_CM_DEFLATE, kDeflateLevel);
+        // Deflated at the level zip -r uses: libzip's own (the best) costs
+        // up to half as much time again for about 1% smaller archives. A file
+        // too small for that to pay keeps libzip's choice, which stores what
+        // deflating would not make smaller.
+        if (expected.at(name) >= kDeflateFrom)
+            (void)zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
     }
 
     WriteProgress writeProgress{&scope};

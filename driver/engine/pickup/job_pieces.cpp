@@ -52,8 +52,7 @@ bool JobPieces::push(std::string_view bytes) {
         }
         held_.clear();
     }
-    const std::string_view rest = bytes;
-    return scan(rest, from);
+    return scan(bytes, from);
 }
 
 bool JobPieces::scan(std::string_view text, std::size_t start) {
