@@ -5,7 +5,10 @@
 // the file work a signed job cannot do without, done with plain system
 // calls and no engine: read the document, write the printout (document and
 // signature), the history copy and its signature file and the result file,
-// and delete the spool file.
+// and delete the spool file. For the 4 KB job a second floor does the same
+// writes flushed as the job must flush them (its journal entry, result files,
+// history signature file, spool folder): what is left above it is the
+// engine's own work.
 //
 //   bench_engine_cost [pairs for 4 KB] [pairs for 1 MB]
 
