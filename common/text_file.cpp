@@ -1,8 +1,10 @@
 #include "common/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quon {
@@ -108,16 +110,17 @@ Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigne
 
 namespace {
 
-// The temporary file and the rename; `flush`: the bytes and the rename are on
-// the disk before it returns.
-Status replaceWith(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode, bool flush) {
+// The temporary file, renamed over `path`; with `flushBytes` the bytes are on
+// the disk before the rename. The rename itself is not yet durable.
+Status writeAndRename(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode,
+                      bool flushBytes) {
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::failure(describe(temp, errno));
     bool ok = true;
     for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);
-    ok = ok && (!flush || ::fsync(fd) == 0);
+    ok = ok && (!flushBytes || ::fsync(fd) == 0);
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -131,19 +134,34 @@ Status replaceWith(const fs::path& path, std::initializer_list<std::string_view>
         ::unlink(temp.c_str());
         return Status::failure(describe(path, err));
     }
-    // Make the rename itself durable.
-    if (flush) syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     return success();
 }
 
+fs::path folderOf(const fs::path& path) { return path.parent_path().empty() ? fs::path(".") : path.parent_path(); }
 }  // namespace
 
 Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode) {
-    return replaceWith(path, pieces, mode, true);
+    Status written = writeAndRename(path, pieces, mode, true);
+    // Make the rename itself durable.
+    if (written) syncFolder(folderOf(path));
+    return written;
+}
+
+Status replaceFilesOfOneFolder(const fs::path& folder,
+                               std::initializer_list<std::pair<std::string, std::string_view>> files) {
+    Status first = success();
+    bool renamed = false;
+    for (const auto& [name, bytes] : files) {
+        Status written = writeAndRename(folder / name, {bytes}, 0644, true);
+        renamed = renamed || written.ok();
+        if (!written && first) first = written;
+    }
+    if (renamed) syncFolder(folder.empty() ? fs::path(".") : folder);
+    return first;
 }
 
 Status replaceFileUnflushed(const fs::path& path, std::string_view bytes) {
-    return replaceWith(path, {bytes}, 0644, false);
+    return writeAndRename(path, {bytes}, 0644, false);
 }
 
 void syncFolder(const fs::path& folder) {
@@ -165,8 +183,18 @@ PieceReader::~PieceReader() {
 bool PieceReader::next(std::string& piece) {
     piece.clear();
     if (!file_) return false;
-    piece.resize(pieceSize_);
-    std::size_t n = std::fread(piece.data(), 1, pieceSize_, file_);
+    // Room for what is left of the file and one byte more (to reach its end,
+    // or to go on when it grew), at most a piece: making a whole piece's
+    // room for a small file cost more than reading it.
+    std::size_t room = pieceSize_;
+    struct stat st {};
+    const off_t at = ::ftello(file_);
+    if (at >= 0 && ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) {
+        const auto left = static_cast<std::uintmax_t>(st.st_size > at ? st.st_size - at : 0) + 1;
+        room = static_cast<std::size_t>(std::min<std::uintmax_t>(room, left));
+    }
+    piece.resize(room);
+    std::size_t n = std::fread(piece.data(), 1, room, file_);
     piece.resize(n);
     if (n == 0 && std::ferror(file_)) error_ = std::strerror(errno);
     return n > 0;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -58,6 +59,12 @@ Status replaceFileWithMode(const std::filesystem::path& path, std::initializer_l
 // or the new one, never half of one, but a power cut may bring the old one
 // back. For answers that can be asked for again at no cost.
 Status replaceFileUnflushed(const std::filesystem::path& path, std::string_view bytes);
+
+// replaceFile() for files of one folder: each is written, flushed and renamed
+// in turn, and the folder is flushed once after the last rename rather than
+// after each. Every file is tried; the first failure is returned.
+Status replaceFilesOfOneFolder(const std::filesystem::path& folder,
+                               std::initializer_list<std::pair<std::string, std::string_view>> files);
 
 // Reads a file in pieces of at most `pieceSize` bytes.
 class PieceReader {

@@ -75,18 +75,27 @@ std::uint16_t crc16Ccitt(std::string_view bytes) {
     return crc;
 }
 
+FrameParts encodeFrameParts(FrameType type, std::uint32_t session, std::uint32_t seq, std::string_view payload) {
+    FrameParts parts;
+    std::string& head = parts.head;
+    head.reserve(kHeaderSize);
+    head.push_back(kStx);
+    head.push_back(static_cast<char>(type));
+    appendHex(head, session, 8);
+    appendHex(head, seq, 8);
+    appendHex(head, static_cast<std::uint32_t>(payload.size()), 8);
+    appendHex(head, crc16Ccitt(std::string_view(head).substr(1, 25)), 4);
+    parts.payload = payload;
+    appendHex(parts.tail, crc32(payload, crc32(std::string_view(head).substr(1))), 8);
+    parts.tail.push_back(kEtx);
+    return parts;
+}
+
 std::string encodeFrame(const Frame& frame) {
+    const FrameParts parts = encodeFrameParts(frame.type, frame.session, frame.seq, frame.payload);
     std::string out;
-    out.reserve(kHeaderSize + frame.payload.size() + kTrailerSize);
-    out.push_back(kStx);
-    out.push_back(static_cast<char>(frame.type));
-    appendHex(out, frame.session, 8);
-    appendHex(out, frame.seq, 8);
-    appendHex(out, static_cast<std::uint32_t>(frame.payload.size()), 8);
-    appendHex(out, crc16Ccitt(std::string_view(out).substr(1, 25)), 4);
-    out += frame.payload;
-    appendHex(out, crc32(std::string_view(out).substr(1)), 8);
-    out.push_back(kEtx);
+    out.reserve(parts.head.size() + parts.payload.size() + parts.tail.size());
+    out.append(parts.head).append(parts.payload).append(parts.tail);
     return out;
 }
 

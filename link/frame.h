@@ -44,6 +44,15 @@ std::uint16_t crc16Ccitt(std::string_view bytes);
 // error: the link refuses such a request before encoding.
 std::string encodeFrame(const Frame& frame);
 
+// The same bytes in three parts, head + payload + tail, the payload not
+// copied: a document of hundreds of MB is sent from where it lies.
+struct FrameParts {
+    std::string head;
+    std::string_view payload;
+    std::string tail;
+};
+FrameParts encodeFrameParts(FrameType type, std::uint32_t session, std::uint32_t seq, std::string_view payload);
+
 // What the receiver makes of the bytes it has seen.
 struct DecodeEvent {
     enum class Kind {

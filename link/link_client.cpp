@@ -40,6 +40,20 @@ public:
     void setOptions(const LinkOptions& options) override { options_ = options; }
 
 private:
+    // A frame goes out in one write; one with a large payload in three, so
+    // that the payload is never copied into a frame of its own.
+    IoResult send(const FrameParts& frame) {
+        if (frame.payload.size() <= kSentWhole) {
+            std::string whole = frame.head;
+            whole.append(frame.payload).append(frame.tail);
+            return transport_->write(whole, options_.byteTimeout);
+        }
+        for (std::string_view part : {std::string_view(frame.head), frame.payload, std::string_view(frame.tail)})
+            if (IoResult sent = transport_->write(part, options_.byteTimeout); sent != IoResult::Ok) return sent;
+        return IoResult::Ok;
+    }
+    static constexpr std::size_t kSentWhole = 64 * 1024;
+
     LinkReply failed(std::int16_t code, const std::string& detail = {}) {
         transport_->endExchange();
         std::string text = linkErrorText(code);
@@ -58,19 +72,19 @@ private:
 LinkReply FramedClient::request(std::string_view requestText) {
     if (requestText.size() > kMaxPayload) return failed(kLinkTooLarge);
     ++seq_;
-    const std::string request = encodeFrame({FrameType::Request, session_, seq_, std::string(requestText)});
-    const std::string nak = encodeFrame({FrameType::Nak, session_, seq_, {}});
+    const FrameParts request = encodeFrameParts(FrameType::Request, session_, seq_, requestText);
+    const FrameParts nak = encodeFrameParts(FrameType::Nak, session_, seq_, {});
     decoder_.clear();
 
     int triesLeft = options_.retransmissions;
     std::int16_t failure = kLinkTimeout;
     std::string detail;
-    const std::string* pending = &request;  // what goes out next
+    const FrameParts* pending = &request;  // what goes out next
     bool mustSend = true;
     Clock::time_point replyDeadline{}, lastByte{};
 
     // Schedules another try, or says that none is left.
-    auto retry = [&](std::int16_t why, const std::string& what) {
+    auto retry = [&](std::int16_t why, const FrameParts& what) {
         failure = why;
         if (triesLeft-- <= 0) return false;
         pending = &what;
@@ -94,7 +108,7 @@ LinkReply FramedClient::request(std::string_view requestText) {
             mustSend = true;
         }
         if (mustSend) {
-            IoResult sent = transport_->write(*pending, options_.byteTimeout);
+            IoResult sent = send(*pending);
             if (sent != IoResult::Ok) {
                 transport_->close();
                 if (!retry(sent == IoResult::Timeout ? kLinkTimeout : kLinkDropped, request)) return failed(failure);

@@ -1,5 +1,6 @@
 #include "driver/engine/placement.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -27,22 +28,33 @@ public:
         : runSize_(runSize), send_(std::move(send)) {}
 
     void push(std::string_view bytes) override {
-        buffer_.append(bytes);
-        if (buffer_.size() >= runSize_) flush();
+        if (buffer_.size() + bytes.size() < runSize_) {
+            // Grown to a run at most: never to twice what it holds.
+            if (buffer_.size() + bytes.size() > buffer_.capacity())
+                buffer_.reserve(std::min(runSize_, 2 * (buffer_.size() + bytes.size())));
+            buffer_.append(bytes);
+            return;
+        }
+        // A run is complete: what was collected goes first, then these bytes
+        // as they are, never gathered into one buffer with it.
+        flush();
+        sendRun(bytes);
     }
     void finish() override {}
 
     void flush() {
-        if (buffer_.empty()) return;
-        if (error_.empty()) {
-            Status sent = send_(buffer_);
-            if (!sent) error_ = sent.error();
-        }
+        sendRun(buffer_);
         buffer_.clear();
     }
     const std::string& error() const { return error_; }
 
 private:
+    void sendRun(std::string_view bytes) {
+        if (bytes.empty() || !error_.empty()) return;
+        Status sent = send_(bytes);
+        if (!sent) error_ = sent.error();
+    }
+
     std::size_t runSize_;
     std::function<Status(std::string_view)> send_;
     std::string buffer_;

@@ -115,14 +115,34 @@ void StreamReplacer::push(std::string_view bytes) {
         if (!bytes.empty()) next_.push(bytes);
         return;
     }
-    std::string joined;
-    std::string_view text = bytes;
     if (!held_.empty()) {
-        joined = std::move(held_);
-        joined.append(bytes);
-        text = joined;
+        std::string joint = std::move(held_);
         held_.clear();
+        if (bytes.size() < pattern_.size()) {  // small: joined and searched whole
+            joint.append(bytes);
+            scan(joint);
+            return;
+        }
+        // Only an occurrence begun in the held bytes needs them joined to the
+        // new ones; the rest is searched where it lies, never copied, so a
+        // piece costs no second piece of memory at each stage.
+        const std::size_t heldSize = joint.size();
+        joint.append(bytes.substr(0, pattern_.size() - 1));
+        const std::size_t at = joint.find(pattern_);
+        if (at != std::string::npos && at < heldSize) {
+            if (at > 0) next_.push(std::string_view(joint).substr(0, at));
+            if (!replacement_.empty()) next_.push(replacement_);
+            ++replaced_;
+            bytes.remove_prefix(at + pattern_.size() - heldSize);
+        } else {
+            next_.push(std::string_view(joint).substr(0, heldSize));
+        }
     }
+    scan(bytes);
+}
+
+void StreamReplacer::scan(std::string_view text) {
+    auto limitReached = [this] { return limit_ && replaced_ >= *limit_; };
     std::size_t pos = 0;
     while (!limitReached()) {
         std::size_t at = text.find(pattern_, pos);

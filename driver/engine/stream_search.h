@@ -63,6 +63,9 @@ public:
     std::size_t replaced() const { return replaced_; }
 
 private:
+    // Replaces in `text` and passes it on, holding back what could begin an occurrence.
+    void scan(std::string_view text);
+
     std::string pattern_;
     std::string replacement_;
     ByteStage& next_;

@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 // Writing the archive is reported in this many steps, deleting in one a file.
 constexpr std::size_t kWriteSteps = 1000;
+// Files from this size on are deflated at this level.
+constexpr std::uintmax_t kDeflateFrom = 256;
+constexpr zip_uint32_t kDeflateLevel = 6;
 
 std::string libzipError(int code) {
     zip_error_t error;
@@ -65,12 +68,20 @@ std::int16_t ZipArchiver::run(const ZipRun& job, IProgress* progress, const std:
 
     for (const auto& [name, file] : entries) {
         zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) < 0) {
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
             std::string why = zip_strerror(archive);
             if (source) zip_source_free(source);
             zip_discard(archive);
             return fail(kZipCannotAdd, file.string() + ": " + why);
         }
+        // Deflated at the level zip -r uses: libzip's own (the best) costs
+        // up to half as much time again for about 1% smaller archives. A file
+        // too small for that to pay keeps libzip's choice, which stores what
+        // deflating would not make smaller.
+        if (expected.at(name) >= kDeflateFrom)
+            (void)zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
     }
 
     WriteProgress writeProgress{&scope};

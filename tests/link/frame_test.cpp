@@ -27,6 +27,16 @@ TEST(Frame, HeaderIsReadableAndPayloadTravelsAsIs) {
     EXPECT_EQ(wire.back(), kEtx);
 }
 
+TEST(Frame, ItsPartsAreTheFramesBytes) {
+    for (const std::string& payload : {std::string(), std::string("a/"), std::string(70'000, '\x02')}) {
+        const FrameParts parts = encodeFrameParts(FrameType::Request, 9, 4, payload);
+        EXPECT_EQ(parts.head + std::string(parts.payload) + parts.tail,
+                  encodeFrame({FrameType::Request, 9, 4, payload}))
+            << payload.size() << " bytes";
+        EXPECT_EQ(parts.payload.data(), payload.data()) << "the payload is not copied";
+    }
+}
+
 TEST(Frame, RoundTripsAnyPayloadFedInAnyPieces) {
     std::string binary;
     for (int i = 0; i < 256; ++i) binary.push_back(static_cast<char>(i));

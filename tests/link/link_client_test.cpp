@@ -63,20 +63,23 @@ TEST_F(InProcessLink, WireFaultsGiveRetryableCodesAndNeverExecuteTwice) {
         {"drop", 1, 0, 1},  // connection dropped: reconnected, retransmitted
         {"drop", 3, kLinkDropped, 1},
     };
-    for (const auto& c : cases) {
-        device->executed = 0;
-        std::string fault = c.fault;
-        if (fault == "silent") device->faults.silentFor(c.times);
-        if (fault == "garble") device->faults.garbleFor(c.times);
-        if (fault == "drop") device->faults.dropFor(c.times);
-        LinkReply reply = client->request("D//doc");
-        EXPECT_EQ(reply.code, c.code) << c.fault << " " << c.times;
-        EXPECT_EQ(device->executed, c.executed) << c.fault << " " << c.times;
-        if (c.code == 0) EXPECT_EQ(reply.text, "echo 1: D//doc");
-        else
-            EXPECT_FALSE(reply.text.empty());
-        device->faults.clear();
-        EXPECT_TRUE(client->request("a/").ok()) << "the link recovers after " << c.fault;
+    // A small document goes out in one write, a large one in parts.
+    for (const std::string& request : {std::string("D//doc"), "D//" + std::string(100'000, 'd')}) {
+        for (const auto& c : cases) {
+            device->executed = 0;
+            std::string fault = c.fault;
+            if (fault == "silent") device->faults.silentFor(c.times);
+            if (fault == "garble") device->faults.garbleFor(c.times);
+            if (fault == "drop") device->faults.dropFor(c.times);
+            LinkReply reply = client->request(request);
+            EXPECT_EQ(reply.code, c.code) << c.fault << " " << c.times << ", " << request.size() << " bytes";
+            EXPECT_EQ(device->executed, c.executed) << c.fault << " " << c.times << ", " << request.size() << " bytes";
+            if (c.code == 0) EXPECT_EQ(reply.text, "echo 1: " + request);
+            else
+                EXPECT_FALSE(reply.text.empty());
+            device->faults.clear();
+            EXPECT_TRUE(client->request("a/").ok()) << "the link recovers after " << c.fault;
+        }
     }
 }
 

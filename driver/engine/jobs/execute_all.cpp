@@ -352,8 +352,13 @@ bool JobRun::selectForSigning(const fs::path* twinHistory, Mode mode) {
         return false;
     }
     signedJob_ = *selected;
-    // Remembered before anything else: the marker is gone from the document now.
-    if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}, mode});
+    // Remembered before anything else: the marker is gone from the document
+    // now, and its recognized type rewritten. A document that neither touched
+    // (no marker set, no recognition) is selected the same way when taken
+    // again: the record would tell nothing, and its flush is most of what a
+    // job costs the processor.
+    const bool documentRewritten = !d_.drv.SignFlag_.empty() || (!job_.isCopy() && d_.drv.UsePr_);
+    if (signedJob_ && documentRewritten) e_.journal_.record(name_, {JobProgress::Stage::Selected, {}, {}, mode});
     return true;
 }
 
@@ -423,14 +428,19 @@ void JobRun::withDevice() {
         }
     }
 
+    const bool copiesFollow = !job_.isCopy() && d_.drv.UsePr_;
     if (!printed) {
         const std::string text = (signedJob_ || reprint_) ? signature_ : std::string();
         print(PlacementVariant::ExecuteAll, text, qr_, signedJob_);
         if (ended_) return;
-        if (signedJob_) e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device});
+        // A printed job is never printed again: the journal says so while
+        // its copies are made; without copies, a durable deletion of the job
+        // says it at the cost of one flush, not of a new entry's two.
+        if (signedJob_ && (copiesFollow || !removedDurably(file_)))
+            e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device});
     }
 
-    if (!job_.isCopy() && d_.drv.UsePr_) copyStep(false);
+    if (copiesFollow) copyStep(false);
     else
         removeQuietly(file_);
     endStep();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,48 @@ bool checkIfFileIsSame(const fs::path& historyFolder, const std::string& sFilena
     return !ec && size >= kSignatureLength;
 }
 
+namespace {
+// The document looked for, read once rather than once a candidate: its size,
+// and its bytes when they fit in a piece (a larger one is compared piece by
+// piece with each candidate of its size, never held whole).
+struct WantedDocument {
+    explicit WantedDocument(const fs::path& document) : file(document) {
+        std::error_code ec;
+        size = fs::file_size(document, ec);
+        if (ec) return;
+        known = true;
+        if (size > kPieceSize) return;
+        PieceReader reader(document);
+        std::string piece;
+        std::string whole;
+        while (reader.next(piece)) whole += piece;
+        if (reader.isOpen() && reader.error().empty() && whole.size() == size) bytes = std::move(whole);
+    }
+
+    // The same as Fc(candidate, file).
+    bool sameAs(const fs::path& candidate) const {
+        if (!known) return false;
+        std::error_code ec;
+        if (fs::file_size(candidate, ec) != size || ec) return false;
+        if (!bytes) return Fc(candidate, file);
+        PieceReader reader(candidate);
+        if (!reader.isOpen()) return false;
+        std::string piece;
+        std::size_t at = 0;
+        while (reader.next(piece)) {
+            if (piece.size() > bytes->size() - at || bytes->compare(at, piece.size(), piece) != 0) return false;
+            at += piece.size();
+        }
+        return reader.error().empty() && at == bytes->size();
+    }
+
+    const fs::path& file;
+    std::uintmax_t size = 0;
+    bool known = false;
+    std::optional<std::string> bytes;
+};
+}  // namespace
+
 std::string checkIfFileIsInDayHistorySerialNum(const fs::path& historyFolder, const std::string& serialNum,
                                                const fs::path& fileToSign, std::int64_t nDaySigns,
                                                std::int64_t nTotalSigns,
@@ -131,13 +174,17 @@ std::string checkIfFileIsInDayHistorySerialNum(const fs::path& historyFolder, co
     for (const std::string& name : listFiles(historyFolder, serialNum + "*"))
         if (name.size() >= serialNum.size() + 8) byPrefix.emplace(name.substr(0, serialNum.size() + 8), name);
 
+    const WantedDocument wanted(fileToSign);
     for (std::int64_t i = 1; i <= nDaySigns; ++i) {
         if (progress) progress(i, nDaySigns);
         const std::string prefix = serialNum + formatPattern(nTotalSigns - i + 1, "00000000");
         auto [first, last] = byPrefix.equal_range(prefix);
         for (auto it = first; it != last; ++it) {
-            if (checkIfFileIsSame(historyFolder, it->second, fileToSign))
-                return ReadWholeFile(historyFolder / ("B" + it->second));
+            // checkIfFileIsSame, with the document read once.
+            if (!wanted.sameAs(historyFolder / it->second)) continue;
+            std::error_code ec;
+            const auto size = fs::file_size(historyFolder / ("B" + it->second), ec);
+            if (!ec && size >= kSignatureLength) return ReadWholeFile(historyFolder / ("B" + it->second));
         }
     }
     return {};

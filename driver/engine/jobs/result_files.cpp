@@ -14,9 +14,7 @@ Status writeResultFiles(const std::filesystem::path& folder, int printerIndex, l
                         const std::string& qrData) {
     const std::string content = resultFileContent(code, text, qrData);
     // Replaced whole: a caller polling for the file never reads half of it.
-    Status first = replaceFile(folder / "Result", content);
-    Status second = replaceFile(folder / ("Result" + std::to_string(printerIndex + 1)), content);
-    return first.ok() ? second : first;
+    return replaceFilesOfOneFolder(folder, {{"Result", content}, {"Result" + std::to_string(printerIndex + 1), content}});
 }
 
 }  // namespace quon

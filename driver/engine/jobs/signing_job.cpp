@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "common/private_files.h"
 #include "common/settings/cls_prop.h"
+#include "common/text_file.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/jobs/print_ports.h"
@@ -35,6 +36,13 @@ constexpr int kUnexpectedErrorNumber = 1;
 void removeQuietly(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+bool removedDurably(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::remove(path, ec) || ec) return false;
+    syncFolder(path.parent_path());
+    return true;
 }
 
 void showWaiting(IStatusView& view) {

@@ -16,6 +16,8 @@ namespace quon {
 
 // Deleted when there; a file that is already gone is what was wanted.
 void removeQuietly(const std::filesystem::path& path);
+// Deleted, and the deletion flushed to disk; false when it could not be deleted.
+bool removedDurably(const std::filesystem::path& path);
 
 // What every job shows before it looks for its document.
 void showWaiting(IStatusView& view);

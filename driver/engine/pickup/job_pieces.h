@@ -29,6 +29,9 @@ public:
 
 private:
     bool write(std::string_view bytes);
+    // Writes the documents of `text` from `start` on, ending one at each
+    // separator, and holds back what could begin a separator.
+    bool scan(std::string_view text, std::size_t start);
     bool endDocument();
 
     StagedMove& move_;

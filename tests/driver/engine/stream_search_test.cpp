@@ -62,11 +62,18 @@ TEST(StreamSearch, FindsAndReplacesAsInTheWholeText) {
 }
 
 TEST(StreamSearch, ReplacerCanStopAfterALimit) {
-    StringSink sink;
-    StreamReplacer first("ab", "X", sink, 1);
-    inChunks("aabab", 1, [&](std::string_view c) { first.push(c); });
-    first.finish();
-    EXPECT_EQ(sink.text, "aXab");
+    for (std::size_t chunk = 1; chunk <= 6; ++chunk) {
+        StringSink sink;
+        StreamReplacer first("ab", "X", sink, 1);
+        inChunks("aabab", chunk, [&](std::string_view c) { first.push(c); });
+        first.finish();
+        EXPECT_EQ(sink.text, "aXab") << "chunk " << chunk;
+        StringSink twice;
+        StreamReplacer second("aba", "X", twice, 2);
+        inChunks("xabababa aba", chunk, [&](std::string_view c) { second.push(c); });
+        second.finish();
+        EXPECT_EQ(twice.text, "xXbX aba") << "chunk " << chunk;
+    }
 }
 
 TEST(StreamSearch, ReplaceInFileRewritesTheWholeFileOutOfSight) {

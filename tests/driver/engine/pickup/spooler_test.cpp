@@ -167,6 +167,35 @@ TEST_F(SpoolerTest, SeparatorSplitsIntoNumberedJobs) {
     EXPECT_EQ(job(jobs[2]), "third");
 }
 
+// Read in pieces of any size, a source splits into the same documents, with
+// the same numbers, as read whole: separators across the boundary of two
+// pieces, at the start or end of a piece, one overlapping itself.
+TEST_F(SpoolerTest, PiecesOfAnySizeSplitAsTheWhole) {
+    drv_.FileIn = in("out/day.txt");
+    const struct {
+        const char* setting;
+        std::string source;
+    } cases[] = {
+        {"<,E,N,D,>", "first<END>second, longer<EN<END><END>third<E"},
+        {"a,a,b", "aaab aab aaaab aabaab xa"},
+        {"12", "\fone\f\ftwo\f"},
+    };
+    for (const auto& c : cases) {
+        drv_.TxtSeperator_ = c.setting;
+        const auto splitWith = [&](std::size_t pieceSize) {
+            for (const std::string& name : spooled()) fs::remove(spoolFolder(dir_.path()) / name);
+            dir_.write("out/day.txt", c.source);
+            std::vector<std::string> documents;
+            for (const std::string& name : pass(pieceSize)) documents.push_back(name.substr(28) + "=" + job(name));
+            return documents;
+        };
+        const auto whole = splitWith(499'999);
+        ASSERT_FALSE(whole.empty()) << c.setting;
+        for (std::size_t size = 1; size <= c.source.size() + 1; ++size)
+            EXPECT_EQ(splitWith(size), whole) << c.setting << ", pieces of " << size;
+    }
+}
+
 TEST_F(SpoolerTest, HookRunsFirstAndWinToDosConversion) {
     dir_.write("out.d/inv.txt", "\xC1\xE1 ");
     dir_.write("out.d/inv.bat", "printf 'hooked' >> \"$(dirname \"$0\")/inv.txt\"\n");
