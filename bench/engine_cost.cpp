@@ -34,16 +34,20 @@ bool writeBytes(const fs::path& path, const std::string& a, const std::string& b
     return ::close(fd) == 0 && ok;
 }
 
+// The spool file as a job reads it: plain reads, no engine.
+std::string readDocument(const fs::path& spoolFile) {
+    std::string document;
+    const int fd = ::open(spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[65536];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) document.append(buffer, n);
+    if (fd >= 0) ::close(fd);
+    return document;
+}
+
 // The floor's job: processor time in seconds.
 double floorJob(const fs::path& spoolFile, const fs::path& out) {
     const double start = cpuSeconds();
-    std::string document;
-    {
-        const int fd = ::open(spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[65536];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) document.append(buffer, n);
-        if (fd >= 0) ::close(fd);
-    }
+    const std::string document = readDocument(spoolFile);
     bool ok = writeBytes(out / "out.prn", document, "\r\n" + kSignature + "\r\n");
     ok = writeBytes(out / "history", document) && ok;
     ok = writeBytes(out / "Bhistory", kSignature) && ok;
@@ -76,13 +80,7 @@ bool replaceDurably(const fs::path& path, const std::string& bytes, bool flushFo
 // after the job is deleted). Processor time in seconds.
 double durableFloorJob(const fs::path& spoolFile, const fs::path& out) {
     const double start = cpuSeconds();
-    std::string document;
-    {
-        const int fd = ::open(spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[65536];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) document.append(buffer, n);
-        if (fd >= 0) ::close(fd);
-    }
+    const std::string document = readDocument(spoolFile);
     bool ok = replaceDurably(out / "journal", "signed\r\n" + kSignature + "\r\n");
     ok = replaceDurably(out / "Result", "0\r\n" + kSignature + "\r\n", false) && ok;
     ok = replaceDurably(out / "Result1", "0\r\n" + kSignature + "\r\n") && ok;

@@ -76,19 +76,6 @@ private:
     }
 };
 
-// Shows nothing and keeps nothing: a recording view would grow with every
-// job and blur the memory readings.
-class QuietView final : public IStatusView {
-public:
-    void setStage(const std::string&) override {}
-    void setStageVisible(bool) override {}
-    void showErrors(const std::string&, const std::string&) override {}
-    void hideErrors() override {}
-    void setExitPicture(int) override {}
-    void setExitEnabled(bool) override {}
-    void repaint() override {}
-};
-
 struct EngineRig {
     // `portLine` maps com1 to a device ("emulated", or the emulator's TCP address).
     explicit EngineRig(const std::string& portLine = "emulated") {
@@ -123,7 +110,7 @@ struct EngineRig {
 
     testing::TempDir componentDir, drive, work;
     NonInteractivePrompter prompter;
-    QuietView view;
+    NoStatusView view;  // a recording view would grow with every job and blur the memory readings
     std::unique_ptr<component::WebUpdateBox> component;
     std::unique_ptr<TimedBox> box;
     DriverState drv;

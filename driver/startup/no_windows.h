@@ -33,17 +33,6 @@ public:
     void removeMinBox() override {}
 };
 
-class NoStatusWindow final : public IStatusView {
-public:
-    void setStage(const std::string&) override {}
-    void setStageVisible(bool) override {}
-    void showErrors(const std::string&, const std::string&) override {}
-    void hideErrors() override {}
-    void setExitPicture(int) override {}
-    void setExitEnabled(bool) override {}
-    void repaint() override {}
-};
-
 class NoCommandWindow final : public ICommandStatus {
 public:
     void show() override {}
@@ -53,7 +42,7 @@ public:
 // The three together, for a windowless command line.
 struct NoWindows {
     NoMainWindow main;
-    NoStatusWindow status;
+    NoStatusView status;
     NoCommandWindow command;
 };
 

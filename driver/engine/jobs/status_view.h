@@ -19,6 +19,18 @@ public:
     virtual void repaint() = 0;
 };
 
+// Shows nothing and keeps nothing: the status of a run without windows.
+class NoStatusView final : public IStatusView {
+public:
+    void setStage(const std::string&) override {}
+    void setStageVisible(bool) override {}
+    void showErrors(const std::string&, const std::string&) override {}
+    void hideErrors() override {}
+    void setExitPicture(int) override {}
+    void setExitEnabled(bool) override {}
+    void repaint() override {}
+};
+
 // The engine's texts in the stage label.
 namespace stage {
 inline constexpr const char* kWaiting = "Αναμονή για Εκτυπώσεις";
