@@ -33,10 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined += (i ? " " : "") + items[i];
     }
     FUZZ_CHECK(joined == line, shown(line) + " cut and joined is " + shown(joined));
+    // The programs' arguments join to the same line.
     std::vector<const char*> argv{"QuonDriver"};
     for (const std::string& item : items) argv.push_back(item.c_str());
     if (line.find('\0') == std::string::npos)
-        FUZZ_CHECK(joinArguments(static_cast<int>(items.size()), argv.data() + 1) == line,
+        FUZZ_CHECK(joinArguments(static_cast<int>(argv.size()), argv.data()) == line,
                    "the arguments of " + shown(line) + " do not join to it");
 
     DocumentCommand command;
