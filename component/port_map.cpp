@@ -1,5 +1,6 @@
 #include "component/port_map.h"
 
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -37,7 +38,8 @@ Result<PortTarget> parseTarget(const std::string& text) {
     std::size_t colon = device.rfind(':');
     if (colon != std::string::npos && device.find('/', colon) == std::string::npos) {
         auto baud = parseWholeNumber(device.substr(colon + 1));
-        if (!baud || *baud <= 0 || device.find_first_not_of("0123456789", colon + 1) != std::string::npos)
+        if (!baud || *baud <= 0 || *baud > std::numeric_limits<int>::max() ||
+            device.find_first_not_of("0123456789", colon + 1) != std::string::npos)
             return R::failure("bad baud rate in \"" + text + "\"");
         t.baud = static_cast<int>(*baud);
         device.resize(colon);

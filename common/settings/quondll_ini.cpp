@@ -15,7 +15,10 @@ Result<std::string> readSignatureFolderLine(const std::filesystem::path& iniPath
 }
 
 Status writeSignatureFolderLine(const std::filesystem::path& iniPath, const std::string& folder) {
-    return replaceFile(iniPath, folder + std::string(kCrLf));
+    // A folder with "[" in its name would read as a section header and be
+    // lost: it goes on the second line, under a header of its own.
+    const std::string header = folder.find('[') == std::string::npos ? "" : "[quondll]" + std::string(kCrLf);
+    return replaceFile(iniPath, header + folder + std::string(kCrLf));
 }
 
 }  // namespace quon

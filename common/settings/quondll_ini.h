@@ -15,7 +15,8 @@ inline constexpr const char* kQuondllIniName = "quondll.ini";
 // second line, trimmed.
 Result<std::string> readSignatureFolderLine(const std::filesystem::path& iniPath);
 
-// Rewrites the whole file with the folder as its only line.
+// Rewrites the whole file with the folder as its only line; a folder with
+// "[" in its name comes after a section header line, so that it reads back.
 Status writeSignatureFolderLine(const std::filesystem::path& iniPath, const std::string& folder);
 
 }  // namespace quon

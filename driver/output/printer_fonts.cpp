@@ -43,8 +43,10 @@ std::int16_t truthValue(bool value) { return value ? -1 : 0; }
 // the part that was stored, so that a saved font is found again.
 std::string storedKey(std::string_view key) { return std::string(key.substr(0, kPrinterFontKeyWidth)); }
 
+// Both sides without the spaces around them: a record's key is padded, and a
+// name cut at 40 bytes may end in a space.
 bool keyMatches(std::string_view record, std::string_view key) {
-    return trimView(record.substr(0, kPrinterFontKeyWidth)) == storedKey(key);
+    return trimView(record.substr(0, kPrinterFontKeyWidth)) == trimView(storedKey(key));
 }
 
 }  // namespace

@@ -50,10 +50,13 @@ TEST(PortMap, BadLinesAreReportedAndSkipped) {
         "com5 emulated\r\n"
         "com6 = emulated timeout=0\r\n"
         "com7 = emulated\r\n"
-        "com7 = tcp:h:1\r\n",
+        "com7 = tcp:h:1\r\n"
+        "com8 = serial:/dev/ttyS0:4294967296\r\n"  // no speed, however it is cut to a number
+        "com9 = /dev/ttyS1:9999999999999999\r\n",
         &problems);
-    EXPECT_EQ(problems.size(), 6u);
-    for (const char* port : {"com1", "com2", "com3", "com4", "com5", "com6"}) EXPECT_FALSE(map.lookup(port)) << port;
+    EXPECT_EQ(problems.size(), 8u);
+    for (const char* port : {"com1", "com2", "com3", "com4", "com5", "com6", "com8", "com9"})
+        EXPECT_FALSE(map.lookup(port)) << port;
     EXPECT_EQ(map.lookup("com7")->kind, LinkKind::Tcp) << "a later line wins";
 }
 

@@ -32,5 +32,13 @@ TEST(QuondllIni, FolderLine) {
     EXPECT_EQ(dir.read("quondll.ini"), "/data/new\r\n");
 }
 
+TEST(QuondllIni, AFolderWithABracketReadsBackAsWritten) {
+    TempDir dir;
+    ASSERT_TRUE(writeSignatureFolderLine(dir / "quondll.ini", "/data/[shop 1]/SignFiles").ok());
+    auto folder = readSignatureFolderLine(dir / "quondll.ini");
+    ASSERT_TRUE(folder.ok());
+    EXPECT_EQ(*folder, "/data/[shop 1]/SignFiles");
+}
+
 }  // namespace
 }  // namespace quon

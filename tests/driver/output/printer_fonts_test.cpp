@@ -88,5 +88,19 @@ TEST(OutputPrinterFonts, ADeviceNameLongerThanTheKeyIsFoundAgain) {
     EXPECT_EQ(dir.read("f.Dat").size(), 104u);
 }
 
+// A name with spaces around it, or whose first 40 bytes end in a space, is
+// found again after a save and replaced by the next save, never appended anew.
+TEST(OutputPrinterFonts, ANameWithSpacesAroundItsStoredPartIsFoundAgain) {
+    for (const std::string& name : {std::string("Office Laser 2nd Floor West Wing Room 1 Colour"), std::string(" HP "),
+                                   std::string("Kyocera  ")}) {
+        TempDir dir;
+        ASSERT_TRUE(SavePrinterFont(dir / "f.Dat", name, PrinterFont{0, "A", 13}).ok());
+        EXPECT_EQ(ReadPrinterFont(dir / "f.Dat", name).size, 13) << name;
+        ASSERT_TRUE(SavePrinterFont(dir / "f.Dat", name, PrinterFont{0, "A", 15}).ok());
+        EXPECT_EQ(dir.read("f.Dat").size(), 104u) << name;
+        EXPECT_EQ(ReadPrinterFont(dir / "f.Dat", name).size, 15) << name;
+    }
+}
+
 }  // namespace
 }  // namespace quon
