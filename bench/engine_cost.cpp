@@ -95,7 +95,8 @@ double durableFloorJob(const fs::path& spoolFile, const fs::path& out) {
     return spent;
 }
 
-void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
+// `where`: said after the label when the job's files are not on the disk.
+void measure(EngineRig& rig, std::size_t size, int pairs, const std::string& label, const std::string& where) {
     if (pairs <= 0) return;
     const std::string document = receipt(size);
     const fs::path floorFolder = rig.work / "floor";
@@ -144,13 +145,12 @@ void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
                                               : " (mean: user " + fixed(engineSplit.user * perJob, 2) + ", system " +
                                                     fixed(engineSplit.system * perJob, 2) + ")";
     const bool withGoal = size <= 4096;
-    printRow(std::string("(c) engine processor time per job, ") + label + " (median of " + std::to_string(pairs) +
-                 " pairs)",
+    printRow("(c) engine processor time per job, " + label + where + " (median of " + std::to_string(pairs) + " pairs)",
              fixed(m.figure * 1e3, 3) + " ms" + splitText,
              "read the document, write printout, history copy, result; no engine",
              fixed(m.floor * 1e3, 3) + " ms", ratioText(m.figure, m.floor), withGoal ? "≤ 1 ms" : "-",
              withGoal ? (m.figure <= 1e-3 ? "yes" : "no") : "-");
-    if (!withGoal) return;
+    if (!withGoal || !where.empty()) return;  // in memory a flush costs nothing: no second floor
     const PairedMedians d = runPairs(pairs, engineJob, durableFloor);
     printRow(std::string("(c) the same, next to the same writes flushed as the job flushes them (median of ") +
                  std::to_string(pairs) + " more pairs)",
@@ -163,8 +163,9 @@ void measure(EngineRig& rig, std::size_t size, int pairs, const char* label) {
 int main(int argc, char** argv) {
     const int smallPairs = argc > 1 ? std::atoi(argv[1]) : 200;
     const int largePairs = argc > 2 ? std::atoi(argv[2]) : 30;
+    const std::string where = argc > 3 ? std::string(", ") + argv[3] : std::string();
     EngineRig rig;
-    measure(rig, 4096, smallPairs, "4 KB");
-    measure(rig, 1'000'000, largePairs, "1 MB");
+    measure(rig, 4096, smallPairs, "4 KB", where);
+    if (largePairs > 0) measure(rig, 1'000'000, largePairs, "1 MB", where);
     return 0;
 }
