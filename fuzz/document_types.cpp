@@ -23,7 +23,7 @@ constexpr char kDocumentStart = '\x1D';
 
 // Records from fields separated by 0x1F, records by 0x1E: key, copy count,
 // the two flags, five copy texts, second and third key, replacement, marker.
-std::string builtFile(std::string_view spec) {
+std::string builtFile(std::string_view layout) {
     struct Field {
         std::size_t offset, width;
     };
@@ -40,17 +40,17 @@ std::string builtFile(std::string_view spec) {
                                                {1811, 251},
                                                {2062, 251}}};
     std::string file;
-    while (!spec.empty()) {
-        const std::size_t end = spec.find(kRecordEnd);
-        std::string_view recordSpec = spec.substr(0, end);
-        spec.remove_prefix(end == std::string_view::npos ? spec.size() : end + 1);
+    while (!layout.empty()) {
+        const std::size_t end = layout.find(kRecordEnd);
+        std::string_view recordLayout = layout.substr(0, end);
+        layout.remove_prefix(end == std::string_view::npos ? layout.size() : end + 1);
         std::string record(kDocTypeRecordSize, '\0');
         for (const Field& f : fields) {
-            if (recordSpec.empty()) break;
-            const std::size_t fieldEnd = recordSpec.find(kFieldEnd);
-            const std::string_view text = recordSpec.substr(0, std::min(fieldEnd, f.width));
+            if (recordLayout.empty()) break;
+            const std::size_t fieldEnd = recordLayout.find(kFieldEnd);
+            const std::string_view text = recordLayout.substr(0, std::min(fieldEnd, f.width));
             record.replace(f.offset, text.size(), text);
-            recordSpec.remove_prefix(fieldEnd == std::string_view::npos ? recordSpec.size() : fieldEnd + 1);
+            recordLayout.remove_prefix(fieldEnd == std::string_view::npos ? recordLayout.size() : fieldEnd + 1);
         }
         file += record;
     }
@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pieceSize = 1 + in.below(64);
     const bool dos = in.flag();
     const KeyChoice keys = in.flag() ? KeyChoice::ReplacementText : KeyChoice::KeyText;
-    const std::string_view spec = in.until(kDocumentStart);
+    const std::string_view layout = in.until(kDocumentStart);
     const std::string text(in.rest());
 
     const auto folder = fuzz::freshFolder("types");
-    fuzz::putFile(folder / kDocumentsFileName, raw ? std::string(spec) : builtFile(spec));
+    fuzz::putFile(folder / kDocumentsFileName, raw ? std::string(layout) : builtFile(layout));
     const auto document = folder / "document.txt";
     fuzz::putFile(document, text);
 
