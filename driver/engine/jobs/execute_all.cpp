@@ -10,6 +10,7 @@
 #include "common/device/box_settings.h"
 #include "common/device/result_codes.h"
 #include "common/number_text.h"
+#include "common/settings/param_file.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
@@ -339,10 +340,15 @@ std::string JobRun::jobSource() const {
     // The pick-up numbers a job by its source only when every source has an output.
     const auto sources = splitList(d_.drv.FileIn);
     const bool numbered = splitList(d_.drv.OutPrnNet_).size() >= sources.size();
+    std::size_t at = 0;
     if (numbered && job_.laidOut() && job_.printerIndex >= 0 &&
         static_cast<std::size_t>(job_.printerIndex) < sources.size())
-        return "folder " + sources[static_cast<std::size_t>(job_.printerIndex)];
-    return sources.size() == 1 ? "folder " + sources.front() : "spool folder";
+        at = static_cast<std::size_t>(job_.printerIndex);
+    else if (sources.size() != 1)
+        return "spool folder";
+    // An FTP entry holds its password: the log names its position only.
+    if (isFtpSource(sources[at])) return "FTP source " + std::to_string(at + 1);
+    return "folder " + sources[at];
 }
 
 void JobRun::whenFinished() {

@@ -69,6 +69,17 @@ TEST_F(JobLogLines, EachEndedJobLeavesOneLineWithItsCodeAndCounterOrError) {
     }
 }
 
+TEST_F(JobLogLines, AJobSpooledFromAnFtpSourceIsLoggedWithoutItsPassword) {
+    drv.FileIn = "/srv/in/*.txt;FTP:ftp.example.gr|shop|pw-secret-17|in|inv.txt|/tmp/inv.txt";
+    drv.OutPrnNet_ += ";" + drv.OutPrnNet_;
+    const std::string job = spool(kInvoice, "143005", 1);
+    engine->ExecuteAll();
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" | FTP source 2 | " + job + " | 0 | "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("pw-secret-17"), std::string::npos) << lines[0];
+}
+
 TEST_F(JobLogLines, AJobKeptForALaterTickLeavesNoLineUntilItEnds) {
     const fs::path history = fs::path(historyFolder()).parent_path();  // ".../History/" -> ".../History"
     fs::remove_all(history);
