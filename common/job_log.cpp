@@ -42,7 +42,8 @@ UniqueFd openForAppend(const fs::path& file) {
 
 // The open file is still the one the name gives (no other writer renamed it).
 bool stillNamed(int fd, const fs::path& file) {
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::stat(file.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
@@ -113,7 +114,8 @@ bool JobLog::writeToFile(const std::string& line, std::string& why) {
     if (locked && ::fstat(fd.get(), &st) == 0 && st.st_size > 0 &&
         static_cast<std::uintmax_t>(st.st_size) + line.size() > limit_) {
         // Oldest first, so that no generation is overwritten before it moved on.
-        for (int n = generations_ - 1; n >= 1; --n) ::rename(generation(file_, n).c_str(), generation(file_, n + 1).c_str());
+        for (int n = generations_ - 1; n >= 1; --n)
+            ::rename(generation(file_, n).c_str(), generation(file_, n + 1).c_str());
         if (::rename(file_.c_str(), generation(file_, 1).c_str()) == 0) {
             // Writers waiting for the old file's lock find it renamed and
             // open the new one, as this one does.

@@ -48,7 +48,8 @@ TEST(JobLogFile, AppendsStampedLinesAndRotatesPastTheLimitKeepingGenerations) {
     // Each line is about 60 bytes: three lines fit under the limit, the fourth rotates.
     JobLog log(file, 200, 2);
     log.echoToStderr(false);
-    for (int i = 0; i < 13; ++i) log.append({"command line", "doc" + std::to_string(i) + ".txt", 0, "0000000" + std::to_string(i % 10)});
+    for (int i = 0; i < 13; ++i)
+        log.append({"command line", "doc" + std::to_string(i) + ".txt", 0, "0000000" + std::to_string(i % 10)});
 
     const std::regex form(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \| command line \| doc(\d+)\.txt \| 0 \| \d{8})");
     std::vector<int> seen;

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "common/codec.h"
-#include "common/log.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/device/result_codes.h"
+#include "common/log.h"
 #include "common/number_text.h"
 #include "common/settings/param_file.h"
 #include "common/sha1.h"
