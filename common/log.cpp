@@ -15,12 +15,16 @@ std::string& logName() {
 
 void setLogName(std::string name) { logName() = std::move(name); }
 
-void logLine(std::string_view text) {
+std::string logTimeStamp() {
     char stamp[32] = {};
     std::time_t now = std::time(nullptr);
     std::tm local{};
     if (::localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string line = std::string(stamp) + " " + logName() + "[" + std::to_string(::getpid()) + "]: ";
+    return stamp;
+}
+
+void logLine(std::string_view text) {
+    std::string line = logTimeStamp() + " " + logName() + "[" + std::to_string(::getpid()) + "]: ";
     line.append(text);
     line += '\n';
     // One write keeps the line whole among other writers of the same stderr.

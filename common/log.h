@@ -12,6 +12,9 @@ namespace quon {
 // The name the lines carry; "QuonDriver" unless set.
 void setLogName(std::string name);
 
+// The local time as the lines carry it: "2026-03-01 10:15:02".
+std::string logTimeStamp();
+
 // Writes one whole line, in a single write.
 void logLine(std::string_view text);
 

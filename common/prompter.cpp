@@ -1,6 +1,6 @@
 #include "common/prompter.h"
 
-#include <cstdio>
+#include "common/log.h"
 
 namespace quon {
 
@@ -17,7 +17,7 @@ const char* iconWord(MsgIcon icon) {
 }
 
 void report(const std::string& title, const char* kind, const std::string& text) {
-    std::fprintf(stderr, "%s%s%s: %s\n", title.c_str(), title.empty() ? "" : " ", kind, text.c_str());
+    logLine(title + (title.empty() ? "" : " ") + kind + ": " + text);
 }
 }  // namespace
 

@@ -1,11 +1,11 @@
 #include "driver/command/command_mode.h"
 
-#include <cstdio>
 #include <exception>
 #include <vector>
 
 #include "common/codec.h"
 #include "common/device/document_texts.h"
+#include "common/log.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "driver/command/command_line.h"
@@ -186,7 +186,7 @@ void CommandRun::failed(int number, const std::string& descriptionUtf8) {
     files.insert(files.end(), answerFiles_.begin(), answerFiles_.end());
     for (const fs::path& file : files) (void)replaceFile(file, content);
     // No box: a caller waits for its files, and nobody may be there to click.
-    std::fprintf(stderr, "%s: %d %s\n", texts::kDriverTitle, number, descriptionUtf8.c_str());
+    logLine(std::to_string(number) + " " + descriptionUtf8);
 }
 
 }  // namespace

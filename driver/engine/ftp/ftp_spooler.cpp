@@ -159,7 +159,8 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
     {
         Borrowed document(d_.drv.FileIn, local.string());
         Borrowed resultName(d_.drv.ResultFilename_, {});
-        answered = engine_.ExecuteAllCmd(std::to_string(printerIndex), entry.signingId);
+        answered = engine_.ExecuteAllCmd(std::to_string(printerIndex), entry.signingId,
+                                         "FTP " + describeFtpSource(source));
     }
     // Only this job's own answer goes back; without one the document is tried
     // again at the next poll, with the same signing ID.

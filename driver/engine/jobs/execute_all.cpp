@@ -2,14 +2,15 @@
 // the device is out of order.
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/device/result_codes.h"
+#include "common/log.h"
 #include "common/number_text.h"
+#include "common/settings/param_file.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
@@ -96,6 +97,11 @@ private:
     void keep(const std::string& reasonUtf8);
     // A job that left the spool folder leaves the journal too.
     void whenFinished() override;
+    // The folder source the job was taken from, when its printer index tells it.
+    std::string jobSource() const override;
+    std::string jobName() const override { return name_; }
+    int loggedCode() const override { return outOfOrderText_ ? kOutOfOrderCode : err_; }
+    std::string loggedReply() const override { return outOfOrderText_.value_or(reply_); }
 
     std::string name_;
     JobName job_;
@@ -104,6 +110,7 @@ private:
     bool signedJob_ = false;
     bool reprint_ = false;
     std::string signature_;
+    std::optional<std::string> outOfOrderText_;  // printed without the device, with this statement
 };
 
 bool JobRun::setAsideWhenTooLarge(std::uintmax_t size) {
@@ -216,7 +223,7 @@ void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
     if (d_.drv.SupressError_) d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
     else
         e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, texts::kDeviceMessageTitle);
-    std::fprintf(stderr, "%s: %s: %s\n", texts::kDriverTitle, name_.c_str(), win1253ToUtf8(reply_).c_str());
+    logLine(name_ + ": " + win1253ToUtf8(reply_));
     err_ = 0;
     reply_ = signature;
 }
@@ -322,8 +329,26 @@ void JobRun::copyStep(bool outOfOrder) {
 
 void JobRun::keep(const std::string& reasonUtf8) {
     if (ended_) return;
+    triedAgainLater_ = true;
     e_.keepForLater(name_, reasonUtf8);
     finished();
+}
+
+std::string JobRun::jobSource() const {
+    if (job_.isWeb()) return "spool folder";
+    if (job_.isCopy()) return "copy";
+    // The pick-up numbers a job by its source only when every source has an output.
+    const auto sources = splitList(d_.drv.FileIn);
+    const bool numbered = splitList(d_.drv.OutPrnNet_).size() >= sources.size();
+    std::size_t at = 0;
+    if (numbered && job_.laidOut() && job_.printerIndex >= 0 &&
+        static_cast<std::size_t>(job_.printerIndex) < sources.size())
+        at = static_cast<std::size_t>(job_.printerIndex);
+    else if (sources.size() != 1)
+        return "spool folder";
+    // An FTP entry holds its password: the log names its position only.
+    if (isFtpSource(sources[at])) return "FTP source " + std::to_string(at + 1);
+    return "folder " + sources[at];
 }
 
 void JobRun::whenFinished() {
@@ -458,6 +483,7 @@ void JobRun::outOfOrder() {
     else if (signedJob_)
         text = utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_;
     (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
+    outOfOrderText_ = text;
     d_.drv.ResultCommand = 0;
     removeTemporaryFile();
 
@@ -480,7 +506,10 @@ void JobRun::outOfOrder() {
 }
 
 SigningEngine::SigningEngine(EngineDeps deps)
-    : d_(std::move(deps)), journal_(bboxFolder(d_.drive) / "Jobs"), driveLock_(d_.drive) {}
+    : d_(std::move(deps)),
+      jobLog_(d_.appFolder / kJobLogName),
+      journal_(bboxFolder(d_.drive) / "Jobs"),
+      driveLock_(d_.drive) {}
 
 void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const std::string& title) {
     d_.view.setStage(prompt);
@@ -537,7 +566,7 @@ void SigningEngine::guarded(const char* tick, const std::function<void()>& work)
             d_.view.showErrors(kErrorLabel, reason);
             // Logged once while the same failure repeats at every tick.
             std::string& last = tickFailures_[tick];
-            if (last != reason) std::fprintf(stderr, "%s: %s\n", texts::kDriverTitle, reason.c_str());
+            if (last != reason) logLine(reason);
             last = reason;
         }
         // The job ended here, as every job does in a command-line run.
@@ -557,7 +586,7 @@ void SigningEngine::keepForLater(const std::string& job, const std::string& reas
     auto [at, added] = reported_.try_emplace(job, reasonUtf8);
     if (added || at->second != reasonUtf8) {
         at->second = reasonUtf8;
-        std::fprintf(stderr, "%s: %s: %s (θα ξαναδοκιμαστεί)\n", texts::kDriverTitle, job.c_str(), reasonUtf8.c_str());
+        logLine(job + ": " + reasonUtf8 + " (θα ξαναδοκιμαστεί)");
     }
 }
 

@@ -98,10 +98,12 @@ namespace {
 // entry in Pri_ and deleted. A refused document stays where it is.
 class CommandJob final : public SigningJob {
 public:
-    CommandJob(SigningEngine& engine, EngineDeps& deps, std::string cmdPrnDev, std::string signingId)
+    CommandJob(SigningEngine& engine, EngineDeps& deps, std::string cmdPrnDev, std::string signingId,
+               std::string source)
         : SigningJob(engine, deps, deps.drv.FileIn),
           cmdPrnDev_(std::move(cmdPrnDev)),
-          signingId_(std::move(signingId)) {}
+          signingId_(std::move(signingId)),
+          source_(source.empty() ? "command line" : std::move(source)) {}
 
     bool answerWritten() const { return answerWritten_; }
 
@@ -122,9 +124,11 @@ private:
     void writeAnswer();
     void errorDecision();
     void keepAndPrint();
+    std::string jobSource() const override { return source_; }
 
     std::string cmdPrnDev_;
     std::string signingId_;
+    std::string source_;
     bool answerWritten_ = false;
     bool tooLarge_ = false;
     std::string deviceReply_;  // before any conversion for a DOS printer
@@ -194,7 +198,8 @@ void CommandJob::keepAndPrint() {
 
 }  // namespace
 
-bool SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::string& signingId) {
+bool SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::string& signingId,
+                                  const std::string& source) {
     // A repaint lets window events run, and the status window's activation
     // starts this job: never a second one inside the first.
     if (busy_) return false;
@@ -204,7 +209,7 @@ bool SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::stri
         ~BusyUntilReturn() { busy = false; }
     } busyUntilReturn{busy_};
     setTimers(false, false);  // the caller enables them again when it needs them
-    CommandJob job(*this, d_, CmdPrnDev_, signingId);
+    CommandJob job(*this, d_, CmdPrnDev_, signingId, source);
     job.run();
     return job.answerWritten();
 }

@@ -15,6 +15,7 @@
 
 #include "common/clock.h"
 #include "common/device/ibox.h"
+#include "common/job_log.h"
 #include "common/platform.h"
 #include "common/prompter.h"
 #include "common/settings/cls_prop.h"
@@ -73,7 +74,10 @@ public:
     // document tried again after the program was stopped gives the same one.
     // True when the job's result file was written (false: not run, or the
     // file could not be written), so a caller never takes an older one.
-    bool ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {});
+    // `source` names where the document came from in the job log ("command
+    // line" when not given).
+    bool ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {},
+                       const std::string& source = {});
 
     // Signing stopped: another engine may take the drive.
     void releaseDrive() { driveLock_.release(); }
@@ -83,6 +87,9 @@ public:
 
     // The engine's message box: the text first shows in the stage label.
     void msgBoxQuon(const std::string& prompt, MsgIcon icon, const std::string& title = "");
+
+    // Every job that ends leaves its line here (QuonJobs.log in the App folder).
+    JobLog& jobLog() { return jobLog_; }
 
     // Called when a job ends in command mode: the status window unloads.
     std::function<void()> unloadWindow;
@@ -110,6 +117,7 @@ private:
     void guarded(const char* tick, const std::function<void()>& work);
 
     EngineDeps d_;
+    JobLog jobLog_;
     JobJournal journal_;
     DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
     PickupMemory pickup_;

@@ -28,6 +28,11 @@ constexpr const char* kCallSupplier = "Επικοινωνήστε με τον π
 constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
 constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
 constexpr const char* kCleanupError = "Λάθος : ";
+// The signature's total counter: positions 47 to 54.
+constexpr std::size_t kCounterEnd = 54;
+constexpr std::size_t kCounterDigits = 8;
+// A job the device did not sign (no marker, a copy), in the job log.
+constexpr const char* kUnsigned = "printed unsigned";
 // The number shown before the description of an unexpected error.
 constexpr int kUnexpectedErrorNumber = 1;
 
@@ -137,6 +142,7 @@ void SigningJob::cleanUp(const std::string& error) {
     removeQuietly(file_);
     removeTemporaryFile();
     d_.view.setExitEnabled(true);
+    endError_ = error;
     if (!error.empty())
         e_.msgBoxQuon(std::string(kCleanupError) + std::to_string(kUnexpectedErrorNumber) + "\r\n" + error,
                       MsgIcon::Error);
@@ -155,8 +161,26 @@ void SigningJob::endStep() {
 void SigningJob::finished() {
     if (ended_) return;
     ended_ = true;
+    if (!triedAgainLater_) logEnd();
     whenFinished();
     if (!d_.flags.CommandLine.empty() && e_.unloadWindow) e_.unloadWindow();
+}
+
+void SigningJob::logEnd() noexcept {
+    try {
+        const int code = loggedCode();
+        const std::string reply = loggedReply();
+        std::string detail;
+        if (code != 0) detail = win1253ToUtf8(reply);
+        else if (reply.size() >= kCounterEnd)
+            detail = reply.substr(kCounterEnd - kCounterDigits, kCounterDigits);
+        else
+            detail = reply.empty() ? std::string(kUnsigned) : win1253ToUtf8(reply);
+        if (!endError_.empty()) detail += "; " + endError_;
+        e_.jobLog().append({jobSource(), jobName(), code, detail});
+    } catch (...) {
+        // The job's end never depends on its log line.
+    }
 }
 
 void SigningJob::showErrorInLabels() {

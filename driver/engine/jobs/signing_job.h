@@ -79,6 +79,14 @@ protected:
     void finished();
     // What a kind of job does when it ends, before the window unloads.
     virtual void whenFinished() {}
+    // Where the document came from, for the job log.
+    virtual std::string jobSource() const = 0;
+    // The job's name in the job log.
+    virtual std::string jobName() const { return file_.filename().string(); }
+    // The code its caller was answered with.
+    virtual int loggedCode() const { return err_; }
+    // The signature, or the error text (Windows-1253).
+    virtual std::string loggedReply() const { return reply_; }
 
     SigningEngine& e_;
     EngineDeps& d_;
@@ -87,9 +95,13 @@ protected:
     std::string reply_;  // the signature, or the error text (Windows-1253)
     std::string qr_;
     bool ended_ = false;
+    bool triedAgainLater_ = false;  // not an end: no line in the job log
+    std::string endError_;          // what went wrong after the device's answer (UTF-8)
 
 private:
     void showErrorInLabels();
+    // The job's line in the job log: the signature counter, or why it failed.
+    void logEnd() noexcept;
 };
 
 }  // namespace quon

@@ -178,6 +178,20 @@ TEST_F(CommandMode, APathHoldingVerifysignChecksInsteadOfSigning) {
     EXPECT_EQ(driver.read("VerSign.Out"), answer(-16, w("Προσοχή !!! Υπογραφή Αρχείου Λανθασμένη !")));
 }
 
+// The operator's trace of the job: one line in the program folder's job log,
+// the same on stderr (the journal's, under systemd).
+TEST_F(CommandMode, ASignedDocumentLeavesOneLineInTheJobLog) {
+    driver.write("inv.txt", "ACME SHOP\r\nTOTAL 3.10\r\n");
+    const DriverRun r = run({"1", "inv.txt", "0", "out.prn"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::string counter = lines(driver.read("inv.Out")).at(1).substr(46, 8);
+    const auto logged = lines(ReadWholeFile(driver.program() / "QuonJobs.log"));
+    ASSERT_EQ(logged.size(), 1u) << r.errors;
+    const std::string entry = "command line | inv.txt | 0 | " + counter;
+    EXPECT_TRUE(logged[0].ends_with(" | " + entry)) << logged[0];
+    EXPECT_NE(r.errors.find("]: " + entry + "\n"), std::string::npos) << r.errors;
+}
+
 TEST_F(CommandMode, FourItemDocumentCommandSignsOncePrintsAndAnswersUnderItsName) {
     const std::string head = "ACME SHOP\r\nTOTAL 12.40";
     const std::string rest = " !  \r\n\r\n";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/codec.h"
+#include "common/job_log.h"
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/engine_fixture.h"
@@ -79,6 +80,20 @@ TEST_F(FtpExchangeTest, FetchedDocumentIsSignedAndAnsweredOnItsServer) {
         if (next < expected.size() && stage == expected[next]) ++next;
     EXPECT_EQ(next, expected.size()) << "missing: " << (next < expected.size() ? expected[next] : "");
     for (const ShownBox& shown : prompter.shown()) EXPECT_NE(shown.text, ftp_text::kSendFailed);
+}
+
+// The job log names the server's file the document came from, never the password.
+TEST_F(FtpExchangeTest, ASignedDocumentsLogLineNamesItsSourceOnTheServer) {
+    putRemote("invoice.txt", utf8ToWin1253(kDocument));
+    poll();
+    const auto logged = splitLines(ReadWholeFile(programDir / kJobLogName));
+    ASSERT_EQ(logged.size(), 1u);
+    const std::string counter = splitLines(result()).at(1).substr(46, 8);
+    const FtpAccount account = server->account();
+    EXPECT_TRUE(logged[0].ends_with(" | FTP ftp://" + account.user + "@" + account.server + "/in/invoice.txt" +
+                                    " | invoice.txt | 0 | " + counter))
+        << logged[0];
+    EXPECT_EQ(logged[0].find(account.password), std::string::npos);
 }
 
 TEST_F(FtpExchangeTest, NothingMovesWhenTheFileOrTheServerIsNotThere) {
