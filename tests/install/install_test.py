@@ -244,6 +244,44 @@ class InstallTest(unittest.TestCase):
             service.kill()
             emulator.stop()
 
+    @unittest.skipUnless(shutil.which("Xvfb"), "Xvfb is not installed")
+    def test_sigterm_ends_the_driver_while_a_start_up_box_waits(self):
+        """systemctl stop while the tax-settings warning waits for a click on
+        a display: nobody will click, the driver ends all the same."""
+        subprocess.run([str(self.app / "quon-first-run")], check=True, timeout=WAIT)
+        # Tax files not kept: the start-up warns in a box.
+        (self.app / "Param2.ini").write_bytes(b"[taxEKeep]=False\r\n")
+        runtime, work = self.root / "runtime", self.root / "work"
+        runtime.mkdir(mode=0o700)
+        (work / "in").mkdir(parents=True)
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        driver = None
+        try:
+            display = xvfb.stdout.readline().strip()
+            self.assertTrue(display.isdigit(), "Xvfb did not start")
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUON_DRIVE")}
+            env.update(DISPLAY=":" + display, XDG_RUNTIME_DIR=str(runtime))
+            with open(work / "driver.log", "wb") as log:
+                driver = subprocess.Popen([str(self.app / "QuonDriver")], cwd=work, env=env,
+                                          stdout=log, stderr=subprocess.STDOUT)
+                # The box is up once the start-up has logged its start and
+                # gone quiet; a second is ample on any machine, and an end
+                # requested earlier must end the driver just the same.
+                wait_for(lambda: b"started" in (work / "driver.log").read_bytes(), "the driver started")
+                time.sleep(1)
+                driver.send_signal(signal.SIGTERM)
+                self.assertEqual(driver.wait(WAIT), 0, (work / "driver.log").read_text(errors="replace"))
+            self.assertIn("ending: SIGTERM", (work / "driver.log").read_text(errors="replace"))
+        finally:
+            if driver and driver.poll() is None:
+                driver.kill()
+                driver.wait()
+            xvfb.terminate()
+            xvfb.wait(10)
+            xvfb.stdout.close()
+
     @staticmethod
     def hand_over(path, data):
         """As a point-of-sale program: written aside, moved into place whole."""
