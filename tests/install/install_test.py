@@ -190,6 +190,10 @@ class InstallTest(unittest.TestCase):
         self.assertIn(f"ExecStart={self.app}/QuonDriver -h",
                       (self.prefix / USER_UNIT).read_text().splitlines())
         self.assertIn(f"exec \"{self.app}/QuonDriver\"", (self.prefix / "usr/bin/QuonDriver").read_text())
+        if shutil.which("desktop-file-validate"):  # Debian's desktop-file-utils
+            for entry in (self.prefix / "usr/share/applications").glob("*.desktop"):
+                result = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stdout), (0, ""), entry.name)
 
     def test_unit_signs_a_document_from_the_installed_folder_and_keeps_settings_over_an_upgrade(self):
         home, runtime = self.root / "home", self.root / "runtime"
