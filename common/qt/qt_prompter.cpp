@@ -1,5 +1,7 @@
 #include "common/qt/qt_prompter.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -31,17 +33,33 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
 }  // namespace
 
 void QtPrompter::message(const Message& m) {
+    if (unattended_) return unattendedPrompter_.message(m);
     QMessageBox box(qtIcon(m.icon), shown(m.title), shown(m.text), QMessageBox::Ok, parent_);
     box.exec();
 }
 
 Answer QtPrompter::question(const Question& q) {
+    if (unattended_) return unattendedPrompter_.question(q);
     QMessageBox box(qtIcon(q.icon), shown(q.title), shown(q.text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
     box.setDefaultButton(q.defaultButton == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    const bool ok = box.exec() == QMessageBox::Ok;
+    // Cancelled by answerUnattended(): the answer is the unattended one.
+    if (unattended_) return unattendedPrompter_.question(q);
+    return ok ? Answer::Ok : Answer::Cancel;
+}
+
+void QtPrompter::answerUnattended() {
+    unattended_ = true;
+    // Dialogs nest (a question over a window over the main window): each
+    // one open returns from its exec() as its own loop gets control back.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
 }
 
 std::optional<std::string> QtPrompter::input(const InputRequest& r) {
+    if (unattended_) return unattendedPrompter_.input(r);
     bool ok = false;
     QString text = QInputDialog::getText(parent_, shown(r.title), shown(r.prompt),
                                          r.hidden ? QLineEdit::Password : QLineEdit::Normal, shown(r.defaultText), &ok);

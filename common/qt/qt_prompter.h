@@ -18,8 +18,16 @@ public:
     Answer question(const Question& q) override;
     std::optional<std::string> input(const InputRequest& r) override;
 
+    // The program is ending (SIGTERM, the service stopped) and nobody will
+    // click: every dialog open now is cancelled, and from here on every
+    // question gets the answer a program with no display gives
+    // (NonInteractivePrompter), without a box.
+    void answerUnattended();
+
 private:
     QPointer<QWidget> parent_;
+    bool unattended_ = false;
+    NonInteractivePrompter unattendedPrompter_;
 };
 
 // True when the program runs where nobody can answer a dialog (no X11 or

@@ -68,16 +68,29 @@ int main(int argc, char** argv) {
     environment.windowless = windowless;
     quon::QuonDriverApp driver(std::move(environment));
 
+    bool endRequested = false, looping = false;
     if (resident) {
         quon::logLine("started" + (commandLine.empty() ? std::string() : " with \"" + commandLine + "\"") +
                       ", folder " + currentFolder.string());
-        quon::watchProgramEnd([&driver] {
+        quon::watchProgramEnd([&driver, &dialogs, &endRequested, &looping] {
+            // A box waiting for a click would hold the end back for ever:
+            // nobody is going to answer it now.
+            dialogs.answerUnattended();
+            endRequested = true;
+            // During start-up the end comes once start() returns (a quit
+            // asked before the event loop runs would be lost).
+            if (!looping) return;
             if (driver.window()) driver.window()->exitProgram("an end was requested");  // as "Έξοδος" does
             else
                 QApplication::quit();
         });
     }
     auto started = driver.start(commandLine);
+    if (endRequested && started.runEventLoop) {
+        if (driver.window()) driver.window()->exitProgram("an end was requested during start-up");
+        quon::logEnded(0);
+        return 0;
+    }
     if (!started.runEventLoop) {
         if (resident) {
             quon::logProgramEnd(started.endReason.empty() ? "the start-up ended" : started.endReason);
@@ -95,6 +108,7 @@ int main(int argc, char** argv) {
     });
     if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
 
+    looping = true;
     const int code = QApplication::exec();
     quon::logEnded(code);
     return code;

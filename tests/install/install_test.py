@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""The installed QuonDriver: the layout cmake --install lays out under a
+prefix, nothing in it pointing back into the build tree, the user unit's own
+command lines signing a document on the emulated device from the installed
+folder and ending on SIGTERM, an install over it keeping the settings, and
+the Debian package of the same build."""
+
+import argparse
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+ARGS = None
+
+PROGRAM_DIR = "opt/quon"
+PROGRAMS = ["QuonDriver", "OtherQuon", "quonUpdater", "quon-emulator"]
+COMPONENT = "libquondll_webupdate.so"
+USER_UNIT = "usr/lib/systemd/user/quon-driver.service"
+KIOSK_UNIT = "lib/systemd/system/quon-driver-kiosk.service"
+GENERATED = [USER_UNIT, KIOSK_UNIT, "usr/share/applications/quon-driver.desktop",
+             "usr/share/applications/quon-otherquon.desktop", "usr/bin/QuonDriver"]
+EXPECTED = ([f"{PROGRAM_DIR}/{p}" for p in PROGRAMS + [COMPONENT, "quon-first-run"]] +
+            [f"{PROGRAM_DIR}/defaults/Param.ini", f"{PROGRAM_DIR}/defaults/Param2.ini",
+             "usr/share/icons/hicolor/scalable/apps/quon-driver.svg",
+             "usr/share/icons/hicolor/scalable/apps/quon-otherquon.svg"] + GENERATED)
+# Settings the package never installs: quon-first-run or the programs make them.
+SETTINGS = ["Param.ini", "Param2.ini", "quonports.ini"]
+DOCUMENT = "ΚΑΦΕΤΕΡΙΑ\r\nΑΠΟΔΕΙΞΗ 7001\r\nΣΥΝΟΛΟ 3,50\r\n".encode("cp1253")
+WAIT = 30  # seconds for anything the driver does
+
+
+def run(*command, **kwargs):
+    return subprocess.run(command, check=True, capture_output=True, text=True, timeout=300, **kwargs)
+
+
+def install(prefix):
+    run(ARGS.cmake, "--install", ARGS.build, "--prefix", str(prefix))
+
+
+def wait_for(done, what, seconds=WAIT):
+    deadline = time.monotonic() + seconds
+    while not done():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"not within {seconds} s: {what}")
+        time.sleep(0.05)
+
+
+def unit_service(path):
+    """The [Service] settings of a unit file, each a list of its values."""
+    settings, section = {}, None
+    for line in path.read_text().splitlines():
+        line = line.strip()
+        if not line or line[0] in "#;":
+            continue
+        if line.startswith("["):
+            section = line
+        elif section == "[Service]":
+            key, _, value = line.partition("=")
+            settings.setdefault(key.strip(), []).append(value.strip())
+    return settings
+
+
+def elf_files(folder):
+    for path in sorted(folder.iterdir()):
+        if path.is_file() and path.read_bytes()[:4] == b"\x7fELF":
+            yield path
+
+
+class Emulator:
+    """The installed quon-emulator serving one device on a TCP port."""
+
+    def __init__(self, program, folder):
+        self.log = folder.parent / "emulator.log"
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen([str(program), "--folder", str(folder), "--tcp", "0"],
+                                            stdout=subprocess.PIPE, stderr=log, text=True)
+        self.port = None
+        deadline = time.monotonic() + WAIT
+        while self.port is None and time.monotonic() < deadline:
+            line = self.process.stdout.readline()
+            if not line:
+                break
+            if line.startswith("tcp "):
+                self.port = line.split(":")[-1].strip()
+        if self.port is None:
+            self.stop()
+            raise AssertionError("the emulator did not listen: " + self.log.read_text())
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+
+
+class UserService:
+    """The user unit's command lines, as systemd would run them for a user
+    whose home is `home`: its Environment=, ExecStartPre=, WorkingDirectory=
+    and ExecStart= read from the installed unit, %h replaced."""
+
+    def __init__(self, unit, home, runtime):
+        self.settings = unit_service(unit)
+        self.home, self.runtime = home, runtime
+        self.process = None
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUON_DRIVE", "XDG_RUNTIME_DIR")}
+        env.update(HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
+        for assignment in self.settings.get("Environment", []):
+            for item in shlex.split(assignment):
+                name, _, value = item.partition("=")
+                env[name] = self.expand(value)
+        self.env = env
+
+    def expand(self, text):
+        return text.replace("%h", str(self.home))
+
+    def command(self, key):
+        values = self.settings[key]
+        assert len(values) == 1, f"one {key}= expected: {values}"
+        return [self.expand(word) for word in shlex.split(values[0].lstrip("-"))]
+
+    @property
+    def folder(self):
+        return Path(self.expand(self.settings["WorkingDirectory"][0].lstrip("-")))
+
+    def start(self):
+        subprocess.run(self.command("ExecStartPre"), check=True, env=self.env, timeout=WAIT)
+        self.log = open(self.home / "driver.log", "ab")
+        self.process = subprocess.Popen(self.command("ExecStart"), cwd=self.folder, env=self.env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+
+    def stop(self):
+        """SIGTERM, as systemctl stop sends it; the exit status."""
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            return self.process.wait(WAIT)
+        finally:
+            self.log.close()
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+            self.log.close()
+
+
+class InstallTest(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(tempfile.mkdtemp(prefix="quon-install-"))
+        self.prefix = self.root / "prefix"
+        self.app = self.prefix / PROGRAM_DIR
+        install(self.prefix)
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def test_layout_names_the_prefix_and_never_the_build_tree(self):
+        for name in EXPECTED:
+            self.assertTrue((self.prefix / name).is_file(), name)
+        for name in PROGRAMS + ["quon-first-run"]:
+            self.assertTrue(os.access(self.app / name, os.X_OK), name)
+        for name in SETTINGS:
+            self.assertFalse((self.app / name).exists(), f"{name} is made at the first run, not installed")
+
+        build = str(Path(ARGS.build).resolve())
+        elves = list(elf_files(self.app))
+        self.assertEqual(sorted(p.name for p in elves), sorted(PROGRAMS + [COMPONENT]))
+        for path in elves:
+            dynamic = run("readelf", "-d", str(path)).stdout
+            self.assertNotRegex(dynamic, r"\((RPATH|RUNPATH)\)", f"{path.name} carries a library path")
+            libraries = run("ldd", str(path)).stdout
+            self.assertNotIn("not found", libraries, path.name)
+            self.assertNotIn(build, libraries, path.name)
+        for name in GENERATED:
+            text = (self.prefix / name).read_text()
+            self.assertNotIn(build, text, name)
+            self.assertNotRegex(text, r"@[A-Z_]+@", f"{name}: a placeholder left")
+        self.assertIn(f"ExecStart={self.app}/QuonDriver -h",
+                      (self.prefix / USER_UNIT).read_text().splitlines())
+        self.assertIn(f"exec \"{self.app}/QuonDriver\"", (self.prefix / "usr/bin/QuonDriver").read_text())
+        if shutil.which("desktop-file-validate"):  # Debian's desktop-file-utils
+            for entry in (self.prefix / "usr/share/applications").glob("*.desktop"):
+                result = subprocess.run(["desktop-file-validate", str(entry)], capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stdout), (0, ""), entry.name)
+
+    def test_unit_signs_a_document_from_the_installed_folder_and_keeps_settings_over_an_upgrade(self):
+        home, runtime = self.root / "home", self.root / "runtime"
+        home.mkdir()
+        runtime.mkdir(mode=0o700)
+        emulator = Emulator(self.app / "quon-emulator", self.root / "device")
+        service = UserService(self.prefix / USER_UNIT, home, runtime)
+        try:
+            self.assertEqual(service.folder, home / "QuonDrive")
+            (self.app / "quonports.ini").write_bytes(f"com1 = tcp:127.0.0.1:{emulator.port}\r\n".encode())
+            service.start()
+            drop, out = service.folder / "in", service.folder / "out"
+            for name in ["Param.ini", "Param2.ini"]:
+                self.assertEqual((self.app / name).read_bytes(),
+                                 (self.app / "defaults" / name).read_bytes(), name)
+            self.hand_over(drop / "document.txt", DOCUMENT)
+            signatures = self.app / "SignFiles"
+            wait_for(lambda: len(list(signatures.glob("*_b.txt"))) == 1 and (out / "document.prn").exists(),
+                     "the document signed and printed")
+            self.assertIn("ΑΠΟΔΕΙΞΗ 7001", (out / "document.prn").read_bytes().decode("cp1253"))
+
+            # A document waiting as the service stops is kept, and signed by
+            # the next start.
+            second = DOCUMENT.replace(b"7001", b"7002")
+            self.hand_over(drop / "document.txt", second)
+            self.assertEqual(service.stop(), 0, "QuonDriver ended on SIGTERM with an error")
+            waiting = [p for folder in (drop, service.folder / "BBox" / "Spool") for p in folder.glob("*")
+                       if p.is_file()]
+            signed = len(list(signatures.glob("*_b.txt")))
+            self.assertTrue(signed == 2 or any(p.read_bytes() == second for p in waiting),
+                            f"the waiting document was lost: {signed} signed, waiting {waiting}")
+
+            # An upgrade: the settings the user changed stay, the templates
+            # are renewed.
+            changed = (self.app / "Param.ini").read_bytes().replace(b"IdTQuon", b"IdTShop 12")
+            (self.app / "Param.ini").write_bytes(changed)
+            install(self.prefix)
+            self.assertEqual((self.app / "Param.ini").read_bytes(), changed)
+            self.assertTrue((self.app / "quonports.ini").read_bytes().startswith(b"com1 = tcp:"))
+
+            service.start()
+            wait_for(lambda: len(list(signatures.glob("*_b.txt"))) == 2, "the waiting document signed")
+            wait_for(lambda: b"7002" in (out / "document.prn").read_bytes(), "the second document printed")
+            self.assertEqual((self.app / "Param.ini").read_bytes(), changed)
+            self.assertEqual(service.stop(), 0)
+        except BaseException:
+            log = home / "driver.log"
+            if log.exists():
+                sys.stderr.write(log.read_text(errors="replace"))
+            raise
+        finally:
+            service.kill()
+            emulator.stop()
+
+    @unittest.skipUnless(shutil.which("Xvfb"), "Xvfb is not installed")
+    def test_sigterm_ends_the_driver_while_a_start_up_box_waits(self):
+        """systemctl stop while the tax-settings warning waits for a click on
+        a display: nobody will click, the driver ends all the same."""
+        subprocess.run([str(self.app / "quon-first-run")], check=True, timeout=WAIT)
+        # Tax files not kept: the start-up warns in a box.
+        (self.app / "Param2.ini").write_bytes(b"[taxEKeep]=False\r\n")
+        runtime, work = self.root / "runtime", self.root / "work"
+        runtime.mkdir(mode=0o700)
+        (work / "in").mkdir(parents=True)
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        driver = None
+        try:
+            display = xvfb.stdout.readline().strip()
+            self.assertTrue(display.isdigit(), "Xvfb did not start")
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUON_DRIVE")}
+            env.update(DISPLAY=":" + display, XDG_RUNTIME_DIR=str(runtime))
+            with open(work / "driver.log", "wb") as log:
+                driver = subprocess.Popen([str(self.app / "QuonDriver")], cwd=work, env=env,
+                                          stdout=log, stderr=subprocess.STDOUT)
+                # The box is up once the start-up has logged its start and
+                # gone quiet; a second is ample on any machine, and an end
+                # requested earlier must end the driver just the same.
+                wait_for(lambda: b"started" in (work / "driver.log").read_bytes(), "the driver started")
+                time.sleep(1)
+                driver.send_signal(signal.SIGTERM)
+                self.assertEqual(driver.wait(WAIT), 0, (work / "driver.log").read_text(errors="replace"))
+            self.assertIn("ending: SIGTERM", (work / "driver.log").read_text(errors="replace"))
+        finally:
+            if driver and driver.poll() is None:
+                driver.kill()
+                driver.wait()
+            xvfb.terminate()
+            xvfb.wait(10)
+            xvfb.stdout.close()
+
+    @staticmethod
+    def hand_over(path, data):
+        """As a point-of-sale program: written aside, moved into place whole."""
+        staged = path.parent.parent / ("." + path.name)
+        staged.write_bytes(data)
+        staged.rename(path)
+
+    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
+    def test_units_verify(self):
+        for unit in [USER_UNIT, KIOSK_UNIT]:
+            result = subprocess.run(["systemd-analyze", "verify", "--man=no", str(self.prefix / unit)],
+                                    capture_output=True, text=True, timeout=60)
+            # Only the unit's own lines count: this machine's other units
+            # and a missing running systemd are not the unit's fault.
+            own = [line for line in (result.stdout + result.stderr).splitlines()
+                   if Path(unit).name in line]
+            self.assertEqual(own, [], unit)
+
+
+@unittest.skipUnless(shutil.which("dpkg-deb") and shutil.which("dpkg-shlibdeps"), "dpkg-dev is not installed")
+class DebianPackageTest(unittest.TestCase):
+    def test_package_holds_the_layout_and_no_settings(self):
+        with tempfile.TemporaryDirectory(prefix="quon-deb-") as folder:
+            run(ARGS.cpack, "-G", "DEB", "--config", str(Path(ARGS.build) / "CPackConfig.cmake"), "-B", folder)
+            packages = list(Path(folder).glob("*.deb"))
+            self.assertEqual(len(packages), 1, packages)
+            listing = run("dpkg-deb", "-c", str(packages[0])).stdout
+            paths = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
+            for name in EXPECTED:
+                self.assertIn("/" + name, paths)
+            for name in SETTINGS:
+                self.assertNotIn(f"/{PROGRAM_DIR}/{name}", paths)
+            info = run("dpkg-deb", "-I", str(packages[0])).stdout
+            depends = re.search(r"^ Depends: (.*)$", info, re.M)
+            self.assertIsNotNone(depends, info)
+            for library in ["libqt6widgets6", "libqt6printsupport6", "libcups2", "libcurl", "libzip4",
+                            "libqrencode4", "libssl3"]:
+                self.assertIn(library, depends.group(1))
+            self.assertIn("postinst", info)
+            extracted = Path(folder) / "root"
+            run("dpkg-deb", "-x", str(packages[0]), str(extracted))
+            self.assertIn("ExecStart=/opt/quon/QuonDriver -h",
+                          (extracted / USER_UNIT).read_text().splitlines())
+            self.assertNotIn(folder, (extracted / USER_UNIT).read_text())
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--cpack", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
