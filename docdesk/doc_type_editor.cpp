@@ -35,19 +35,19 @@ std::string DocTypeEditor::listLine(int index) const {
     return std::to_string(index + 1) + ". " + (key.empty() ? std::string(text::kNoKeyText) : key);
 }
 
+std::string DocTypeEditor::refusal(DocTypeField field, std::string_view utf8) const {
+    if (std::string lacking = firstLackingWin1253(utf8); !lacking.empty())
+        return std::string("«") + text::fieldName(field) + "»: " + replaceAll(text::kLacking, "%1", lacking);
+    const std::string bytes = utf8ToWin1253(utf8);
+    return bytes.empty() ? std::string() : fieldFault(field, bytes);
+}
+
 bool DocTypeEditor::edit(int index, DocTypeField field, std::string_view utf8) {
-    if (std::string lacking = firstLackingWin1253(utf8); !lacking.empty()) {
-        tell(std::string("«") + text::fieldName(field) + "»: " + replaceAll(text::kLacking, "%1", lacking),
-             MsgIcon::Warning);
+    if (std::string why = refusal(field, utf8); !why.empty()) {
+        tell(why, MsgIcon::Warning);
         return false;
     }
     const std::string bytes = utf8ToWin1253(utf8);
-    if (!bytes.empty()) {
-        if (std::string fault = fieldFault(field, bytes); !fault.empty()) {
-            tell(fault, MsgIcon::Warning);
-            return false;
-        }
-    }
     DocumentType& edited = types_.at(static_cast<std::size_t>(index));
     if (fieldValue(edited, field) == bytes) return true;
     setFieldValue(edited, field, bytes);

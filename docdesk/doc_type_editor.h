@@ -37,6 +37,8 @@ public:
     // (false), and the box is to show the stored value again. An empty box is
     // taken while typing; saving refuses an empty key text or flag.
     bool edit(int index, DocTypeField field, std::string_view utf8);
+    // Why edit() would refuse `utf8`, as its message; empty when it would take it.
+    std::string refusal(DocTypeField field, std::string_view utf8) const;
 
     // A new type at the end (no copies, both flags "0"); its index.
     int add();

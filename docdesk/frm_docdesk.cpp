@@ -65,13 +65,14 @@ FrmDocDesk::FrmDocDesk(IPrompter& prompter, std::filesystem::path folder, QWidge
         connect(box, &QLineEdit::textEdited, this, [this, field, box](const QString& typed) {
             const int index = selected();
             if (index < 0) return;
-            if (!editor_.edit(index, field, typed.toStdString())) {
-                // Refused: the box goes back to what is stored, the cursor where it was.
+            const std::string utf8 = typed.toStdString();
+            if (!editor_.refusal(field, utf8).empty()) {
+                // The box goes back to what is stored before the message says why.
                 const int cursor = box->cursorPosition();
                 box->setText(q(editor_.shown(index, field)));
                 box->setCursorPosition(std::max(0, cursor - 1));
-                return;
             }
+            if (!editor_.edit(index, field, utf8)) return;
             if (field == DocTypeField::KeyText) list_->item(index)->setText(q(editor_.listLine(index)));
         });
     }
