@@ -22,6 +22,9 @@ void DocTypeEditor::load() {
         return;
     }
     types_ = std::move(list->types);
+    if (count() > kMaxDocTypes)
+        tell(replaceAll(replaceAll(text::kNoEnd, "%1", std::to_string(count())), "%2", std::to_string(kMaxDocTypes)),
+             MsgIcon::Warning);
     if (list->unreadRecords > 0)
         tell(replaceAll(text::kUnreadRecords, "%1", std::to_string(list->unreadRecords)), MsgIcon::Warning);
 }

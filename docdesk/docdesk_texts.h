@@ -49,6 +49,9 @@ inline constexpr const char* kTooMany = "Το αρχείο χωράει έως %
 inline constexpr const char* kReadFailed = "Το αρχείο των τύπων παραστατικών δεν διαβάστηκε:";
 inline constexpr const char* kUnreadRecords =
     "Μετά την πρώτη κενή εγγραφή το αρχείο έχει %1 εγγραφές που ο οδηγός δεν διαβάζει· η αποθήκευση δεν τις κρατά.";
+inline constexpr const char* kNoEnd =
+    "Το αρχείο έχει %1 τύπους χωρίς κενή εγγραφή στο τέλος τους· ο οδηγός δεν διαβάζει κανέναν. Διαγράψτε ώστε να "
+    "μείνουν έως %2.";
 inline constexpr const char* kSaveFailed = "Οι τύποι παραστατικών δεν αποθηκεύτηκαν:";
 inline constexpr const char* kSaved = "Οι τύποι παραστατικών αποθηκεύτηκαν.";
 inline constexpr const char* kCloseQuestion1 = "Έχετε κάνει αλλαγές στους τύπους παραστατικών !";

@@ -149,6 +149,24 @@ TEST_F(DocTypeEditorTest, TellsWhatTheEngineWouldNotRead) {
     EXPECT_EQ(editor.count(), 1);
     ASSERT_EQ(prompter.shown().size(), 1u);
     EXPECT_NE(prompter.shown()[0].text.find(" 1 "), std::string::npos) << prompter.shown()[0].text;
+
+    // 999 filled records and no end: the engine reads none of them.
+    std::string full;
+    for (int n = 0; n < kMaxDocTypeRecords; ++n) full += record;
+    dir.write(kDocumentsFileName, full);
+    editor.load();
+    EXPECT_EQ(editor.count(), 999);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_NE(prompter.shown()[1].text.find("999"), std::string::npos) << prompter.shown()[1].text;
+    DocumentTypes engine(dir.path());
+    int count = -1;
+    ASSERT_TRUE(engine.CountDocTypes(count));
+    EXPECT_EQ(count, 0);
+    // One deleted, the file is saved with its end and read again.
+    editor.remove(0);
+    ASSERT_TRUE(editor.save());
+    ASSERT_TRUE(engine.CountDocTypes(count));
+    EXPECT_EQ(count, 998);
 }
 
 }  // namespace
