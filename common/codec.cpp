@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iconv.h>
+#include <optional>
 #include <unordered_map>
 
 namespace quon {
@@ -79,6 +80,32 @@ std::size_t sequenceLength(unsigned char lead) {
     return 0;
 }
 
+// The length of the valid UTF-8 sequence at `i`, 0 when there is none.
+std::size_t validSequenceAt(std::string_view text, std::size_t i) {
+    const std::size_t len = sequenceLength(static_cast<unsigned char>(text[i]));
+    bool valid = len != 0 && i + len <= text.size();
+    for (std::size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    return valid ? len : 0;
+}
+
+// Each character of `text` in turn: its Windows-1253 byte, or nothing; false from `visit` stops.
+template <class Visit>
+void forEachCharacter(std::string_view text, Visit visit) {
+    const auto& t = tables();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = validSequenceAt(text, i);
+        if (len == 0) {
+            if (!visit(text.substr(i, 1), std::optional<char>())) return;
+            ++i;
+            continue;
+        }
+        const std::string_view character = text.substr(i, len);
+        auto it = t.fromUnicode.find(decodeUtf8(character));
+        if (!visit(character, it != t.fromUnicode.end() ? std::optional<char>(it->second) : std::nullopt)) return;
+        i += len;
+    }
+}
+
 }  // namespace
 
 std::string win1253ToUtf8(std::string_view bytes) {
@@ -90,23 +117,23 @@ std::string win1253ToUtf8(std::string_view bytes) {
 }
 
 std::string utf8ToWin1253(std::string_view text) {
-    const auto& t = tables();
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t len = sequenceLength(static_cast<unsigned char>(text[i]));
-        bool valid = len != 0 && i + len <= text.size();
-        for (std::size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        auto it = t.fromUnicode.find(decodeUtf8(text.substr(i, len)));
-        out += it != t.fromUnicode.end() ? it->second : '?';
-        i += len;
-    }
+    forEachCharacter(text, [&out](std::string_view, std::optional<char> byte) {
+        out += byte.value_or('?');
+        return true;
+    });
     return out;
+}
+
+std::string firstLackingWin1253(std::string_view text) {
+    std::string lacking;
+    forEachCharacter(text, [&lacking](std::string_view character, std::optional<char> byte) {
+        if (byte) return true;
+        lacking = character;
+        return false;
+    });
+    return lacking;
 }
 
 std::string win1253ToCp737(std::string_view bytes) {

@@ -15,6 +15,11 @@ std::string win1253ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1253; a character the code page lacks becomes "?".
 std::string utf8ToWin1253(std::string_view text);
 
+// The first character of `text` that Windows-1253 cannot hold (or the first
+// byte that is not UTF-8), as it stands in `text`; empty when all fit. An
+// editor refuses it instead of storing "?".
+std::string firstLackingWin1253(std::string_view text);
+
 // The whole byte range from Windows-1253 to DOS Greek (code page 737), one
 // byte for one byte, as the Windows OEM conversion of a Greek system does; a
 // character code page 737 lacks becomes "?". Not the 63-letter converter of

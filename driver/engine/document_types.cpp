@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A text field: the bytes up to the first zero.
-std::string textField(std::string_view record, std::size_t offset, std::size_t width) {
-    if (offset >= record.size()) return {};
-    std::string_view field = record.substr(offset, width);
-    return std::string(field.substr(0, field.find('\0')));
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(std::string_view text) { return trimView(text).empty(); }
 
 // Opening Documents.Dat makes an empty one when there is none.
@@ -91,30 +83,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<int> DocumentType::copies() const {
-    if (copyCount.size() != 1 || !isDigit(copyCount[0])) return std::nullopt;
-    return copyCount[0] - '0';
-}
-
-std::optional<bool> DocumentType::reprint() const {
-    if (!isDigit(reprintFlag)) return std::nullopt;
-    return reprintFlag != '0';
-}
-
-DocumentType parseDocTypeRecord(std::string_view record) {
-    DocumentType t;
-    t.keyText = textField(record, 0, 51);
-    t.copyCount = textField(record, 51, 1);
-    t.reprintFlag = record.size() > 52 ? record[52] : '\0';
-    t.thirdFlag = record.size() > 53 ? record[53] : '\0';
-    for (std::size_t k = 0; k < t.copyTexts.size(); ++k) t.copyTexts[k] = textField(record, 54 + k * 251, 251);
-    t.secondKeyText = textField(record, 1309, 251);
-    t.thirdKeyText = textField(record, 1560, 251);
-    t.replacementText = textField(record, 1811, 251);
-    t.copyMarker = textField(record, 2062, 251);
-    return t;
-}
 
 DocumentTypes::DocumentTypes(fs::path folder) : file_(std::move(folder) / kDocumentsFileName) {}
 

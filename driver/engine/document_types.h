@@ -4,23 +4,7 @@
 // for copies, each marked with its own text. The file belongs to the
 // document-type management program; the engine only reads it.
 //
-// Documents.Dat: fixed records of 2313 bytes, numbered from 1, Windows-1253
-// texts that end at their first zero byte.
-//
-//   offset width  field
-//      0     51   key text          must occur; printed as the replacement text
-//     51      1   copy count        one digit
-//     52      1   reprint flag      one digit, "0" false: copies by reprint
-//     53      1   third flag        one digit, not used further
-//     54  5x251   copy texts 1-5    put in place of the copy marker in copy k
-//   1309    251   second key text   must occur too (empty: always)
-//   1560    251   third key text    must occur too (empty: always)
-//   1811    251   replacement text  a type without it never matches
-//   2062    251   copy marker       the text the copy texts replace
-//
-// The list ends at the first record whose first byte is zero; at most 999
-// records are examined, and a file whose first 999 are all filled counts as
-// having none.
+// The record layout and its fields: common/settings/document_type_record.h.
 
 #include <array>
 #include <cstddef>
@@ -31,36 +15,10 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/settings/document_type_record.h"
 #include "common/text_file.h"
 
 namespace quon {
-
-inline constexpr const char* kDocumentsFileName = "Documents.Dat";
-inline constexpr std::size_t kDocTypeRecordSize = 2313;
-inline constexpr int kMaxDocTypeRecords = 999;
-
-struct DocumentType {
-    std::string keyText;
-    std::string copyCount;  // as stored: one digit, or empty
-    char reprintFlag = 0;   // as stored
-    char thirdFlag = 0;     // as stored
-    std::array<std::string, 5> copyTexts;
-    std::string secondKeyText;
-    std::string thirdKeyText;
-    std::string replacementText;
-    std::string copyMarker;
-
-    // The number of copies; nothing when the field is not a digit.
-    std::optional<int> copies() const;
-    // Copies are made by the reprint function; nothing when the flag is not a digit.
-    std::optional<bool> reprint() const;
-    bool third() const { return thirdFlag != 0 && thirdFlag != '0'; }
-
-    bool operator==(const DocumentType&) const = default;
-};
-
-// One record's fields; `record` shorter than a record reads as zero-padded.
-DocumentType parseDocTypeRecord(std::string_view record);
 
 // Which text of a type stands for it in a document: before signing the key
 // text; in the copy step the replacement text the document now carries (the

@@ -19,6 +19,13 @@ TEST(Codec, Utf8WithoutAWindowsFormBecomesQuestionMarks) {
     EXPECT_EQ(utf8ToWin1253("\xFF\xC3"), "??") << "broken UTF-8";
 }
 
+TEST(Codec, FirstCharacterWindows1253Lacks) {
+    EXPECT_EQ(firstLackingWin1253("Τιμολόγιο € 10? «»"), "") << "all of it fits, a question mark too";
+    EXPECT_EQ(firstLackingWin1253("abc Ж 中"), "Ж");
+    EXPECT_EQ(firstLackingWin1253("a\xFF\xC3"), "\xFF") << "broken UTF-8";
+    EXPECT_EQ(firstLackingWin1253(""), "");
+}
+
 TEST(Codec, WholeRangeToCodePage737) {
     struct Case {
         const char* win;

@@ -21,7 +21,7 @@ from pathlib import Path
 ARGS = None
 
 PROGRAM_DIR = "opt/quon"
-PROGRAMS = ["QuonDriver", "OtherQuon", "quonUpdater", "quon-emulator"]
+PROGRAMS = ["QuonDriver", "OtherQuon", "quonUpdater", "docdesk", "quon-emulator"]
 COMPONENT = "libquondll_webupdate.so"
 USER_UNIT = "usr/lib/systemd/user/quon-driver.service"
 KIOSK_UNIT = "lib/systemd/system/quon-driver-kiosk.service"
