@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <grp.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "common/codec.h"
+
 #include "link/frame.h"
 #include "link/request_handler.h"
+#include "link/serial_port.h"
 #include "link/sockets.h"
 #include "link/wire_faults.h"
+#include "support/forked_child.h"
 
 namespace quon::link {
 namespace {
@@ -106,6 +114,55 @@ TEST(LinkUnavailable, AMissingPortOrAClosedAddressIsRetryable) {
     ::close(listener->fd);
     auto tcp = std::move(LinkClient::open("tcp:127.0.0.1:" + std::to_string(port), fast())).value();
     EXPECT_EQ(tcp->request("a/").code, kLinkUnavailable);
+}
+
+// A user who may not open the device is told which device and which group
+// to join, not just that the link failed. The opener runs as nobody.
+TEST(LinkUnavailable, ADeviceTheUserMayNotOpenIsNamedWithTheGroupToJoin) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to open the device as another user";
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout) GTEST_SKIP() << "no dialout group on this system";
+    const gid_t dialoutGid = dialout->gr_gid;
+    auto opened = openPseudoTerminal();
+    ASSERT_TRUE(opened) << opened.error();
+    PseudoTerminal terminal = *opened;
+    PseudoTerminal* pty = &terminal;
+    ASSERT_EQ(::chown(pty->slavePath.c_str(), 0, dialoutGid), 0);
+    ASSERT_EQ(::chmod(pty->slavePath.c_str(), 0660), 0);
+
+    // The device's link behind a folder nobody may enter: its group is unknown.
+    namespace fs = std::filesystem;
+    const fs::path closed = fs::temp_directory_path() / ("quon-closed-" + std::to_string(::getpid()));
+    fs::create_directories(closed);
+    fs::create_symlink(pty->slavePath, closed / "usb-quon");
+    fs::permissions(closed, fs::perms::owner_all);
+
+    struct Case {
+        std::string path;
+        std::string group;  // the group the text asks to join, "" for none
+    };
+    const Case cases[] = {{pty->slavePath, "dialout"}, {(closed / "usb-quon").string(), ""}};
+    for (const Case& c : cases) {
+        testing::ForkedChild opener([&](testing::ForkedChild&) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                ::setresuid(65534, 65534, 65534) != 0)
+                return 10;
+            auto serial = std::move(LinkClient::open(c.path, fast())).value();
+            LinkReply reply = serial->request("a/");
+            std::string text = win1253ToUtf8(reply.text);
+            std::fprintf(stderr, "%s\n", text.c_str());
+            if (reply.code != kLinkUnavailable) return 1;
+            if (text.find("Δεν επιτρέπεται η πρόσβαση στη συσκευή " + c.path) == std::string::npos) return 2;
+            bool asksGroup = text.find("ο χρήστης δεν ανήκει στην ομάδα") != std::string::npos;
+            if (asksGroup != !c.group.empty()) return 3;
+            if (!c.group.empty() && text.find("ομάδα " + c.group) == std::string::npos) return 4;
+            return 0;
+        });
+        ASSERT_TRUE(opener.started());
+        EXPECT_EQ(opener.wait(), 0) << c.path;
+    }
+    fs::remove_all(closed);
+    closePseudoTerminal(*pty);
 }
 
 // A peer that accepts the connection and never answers.
