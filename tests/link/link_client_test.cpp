@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <grp.h>
 #include <sys/stat.h>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "common/codec.h"
 
+#include "link/fd_io.h"
 #include "link/frame.h"
 #include "link/request_handler.h"
 #include "link/serial_port.h"
@@ -163,6 +165,59 @@ TEST(LinkUnavailable, ADeviceTheUserMayNotOpenIsNamedWithTheGroupToJoin) {
     }
     fs::remove_all(closed);
     closePseudoTerminal(*pty);
+}
+
+// The next request frame that arrives on a device's end of a line, if any
+// arrives before `wait` is up.
+std::optional<Frame> requestArriving(int master, std::chrono::milliseconds wait) {
+    FrameDecoder decoder;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        std::string bytes;
+        if (readSome(master, bytes, deadline) != IoResult::Ok) return std::nullopt;
+        decoder.feed(bytes);
+        if (auto event = decoder.next(); event && event->kind == DecodeEvent::Kind::Frame) return event->frame;
+    }
+}
+
+// A serial device unplugged after it took a request may come back reset,
+// without the reply it owed: the request is not sent to it again, but the
+// next request reaches it through the same name, as /dev/serial/by-id does.
+TEST(SerialReplug, ALineThatWentAwayFailsItsRequestAndTheNextOneOpensTheNewDevice) {
+    namespace fs = std::filesystem;
+    auto first = openPseudoTerminal();
+    ASSERT_TRUE(first) << first.error();
+    PseudoTerminal unplugged = *first;
+    const fs::path byId = fs::temp_directory_path() / ("quon-by-id-" + std::to_string(::getpid()));
+    fs::remove(byId);
+    fs::create_symlink(unplugged.slavePath, byId);
+    LinkOptions options = fast();
+    options.replyTimeout = std::chrono::milliseconds(1000);  // the unplug, not a timeout, ends the request
+    auto client = std::move(LinkClient::open(byId.string(), options)).value();
+
+    auto lost = std::async(std::launch::async, [&] { return client->request("sign me"); });
+    auto taken = requestArriving(unplugged.master, std::chrono::seconds(5));
+    ASSERT_TRUE(taken);
+    auto second = openPseudoTerminal();  // plugged back, under a new name the link now leads to
+    ASSERT_TRUE(second) << second.error();
+    PseudoTerminal back = *second;
+    fs::remove(byId);
+    fs::create_symlink(back.slavePath, byId);
+    closePseudoTerminal(unplugged);
+    EXPECT_EQ(lost.get().code, kLinkDropped);
+    EXPECT_FALSE(requestArriving(back.master, std::chrono::milliseconds(300))) << "sent again to the new device";
+
+    auto next = std::async(std::launch::async, [&] { return client->request("sign the next"); });
+    auto arrived = requestArriving(back.master, std::chrono::seconds(5));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->payload, "sign the next");
+    std::string reply = encodeFrame({FrameType::Reply, arrived->session, arrived->seq, "signed"});
+    ASSERT_EQ(writeAll(back.master, reply, std::chrono::milliseconds(1000)), IoResult::Ok);
+    LinkReply answer = next.get();
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_EQ(answer.text, "signed");
+    closePseudoTerminal(back);
+    fs::remove(byId);
 }
 
 // A peer that accepts the connection and never answers.
