@@ -67,8 +67,7 @@ bool inGroup(const std::string& name) {
 std::string permissionDenied(const std::string& path, int err) {
     std::string text = "Δεν επιτρέπεται η πρόσβαση στη συσκευή " + path;
     std::string group = deviceGroup(path);
-    if (!group.empty() && group != "root" && !inGroup(group))
-        text += ": ο χρήστης δεν ανήκει στην ομάδα " + group;
+    if (!group.empty() && group != "root" && !inGroup(group)) text += ": ο χρήστης δεν ανήκει στην ομάδα " + group;
     return text + " [" + std::strerror(err) + "]";
 }
 

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "common/codec.h"
-
 #include "link/fd_io.h"
 #include "link/frame.h"
 #include "link/request_handler.h"
