@@ -52,8 +52,9 @@ std::string deviceGroup(const std::string& path) {
 }
 
 bool inGroup(const std::string& name) {
-    group* entry = ::getgrnam(name.c_str());
-    if (!entry) return false;
+    group storage{}, *entry = nullptr;
+    char buffer[4096];
+    if (::getgrnam_r(name.c_str(), &storage, buffer, sizeof buffer, &entry) != 0 || !entry) return false;
     if (::getegid() == entry->gr_gid) return true;
     gid_t groups[256];
     int count = ::getgroups(256, groups);
