@@ -57,7 +57,7 @@ private:
     LinkReply failed(std::int16_t code, const std::string& detail = {}) {
         transport_->endExchange();
         std::string text = linkErrorText(code);
-        if (!detail.empty()) text += " (" + detail + ")";
+        if (!detail.empty()) text += " (" + utf8ToWin1253(detail) + ")";
         return {code, text};
     }
 
@@ -81,6 +81,7 @@ LinkReply FramedClient::request(std::string_view requestText) {
     std::string detail;
     const FrameParts* pending = &request;  // what goes out next
     bool mustSend = true;
+    bool delivered = false;  // a whole request frame went out in this call
     Clock::time_point replyDeadline{}, lastByte{};
 
     // Schedules another try, or says that none is left.
@@ -111,10 +112,13 @@ LinkReply FramedClient::request(std::string_view requestText) {
             IoResult sent = send(*pending);
             if (sent != IoResult::Ok) {
                 transport_->close();
+                if (delivered && sent == IoResult::Closed && !transport_->sameDeviceAfterReopen())
+                    return failed(kLinkDropped);
                 if (!retry(sent == IoResult::Timeout ? kLinkTimeout : kLinkDropped, request)) return failed(failure);
                 continue;
             }
             mustSend = false;
+            delivered = true;
             replyDeadline = Clock::now() + options_.replyTimeout;
         }
 
@@ -122,6 +126,10 @@ LinkReply FramedClient::request(std::string_view requestText) {
         IoResult got = transport_->read(bytes, decoder_.midFrame() ? lastByte + options_.byteTimeout : replyDeadline);
         if (got == IoResult::Closed) {
             transport_->close();
+            // The line went away with the request on it: a device that comes
+            // back may have lost its last reply, so the request is not sent
+            // again. The next request opens the line afresh.
+            if (!transport_->sameDeviceAfterReopen()) return failed(kLinkDropped);
             if (!retry(kLinkDropped, request)) return failed(failure);
             continue;
         }

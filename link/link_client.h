@@ -6,9 +6,12 @@
 // new sequence number. The client waits for the reply; a damaged reply is
 // NAKed, a request the device NAKs or leaves unanswered is retransmitted with
 // the same sequence number (the device answers a retransmission from its last
-// reply and never executes a request twice), a dropped TCP connection or a
-// serial line that went away is reopened and the request retransmitted. After
-// `retransmissions` further tries the request fails with a link code.
+// reply and never executes a request twice), a dropped TCP connection is
+// reopened and the request retransmitted. A serial line that went away before
+// the request was out is reopened too; one that went away after fails the
+// request with kLinkDropped, since an unplugged device may come back without
+// its last reply and run the request again; the next request reopens it.
+// After `retransmissions` further tries the request fails with a link code.
 //
 // Link codes are retryable device error codes, between -8 and -1: a document
 // must never be dropped because a cable was loose.

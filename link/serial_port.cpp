@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +41,37 @@ bool makeRaw(int fd, speed_t speed) {
 
 std::string describe(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
+// The group that may open the device (as udev set it), or "" when unknown.
+std::string deviceGroup(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    group entry{}, *found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || !found) return {};
+    return found->gr_name;
+}
+
+bool inGroup(const std::string& name) {
+    group storage{}, *entry = nullptr;
+    char buffer[4096];
+    if (::getgrnam_r(name.c_str(), &storage, buffer, sizeof buffer, &entry) != 0 || !entry) return false;
+    if (::getegid() == entry->gr_gid) return true;
+    gid_t groups[256];
+    int count = ::getgroups(256, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] == entry->gr_gid) return true;
+    return false;
+}
+
+// What the person at the till must fix: the device path and the group to
+// join (UTF-8; the link turns it into the reply's code page).
+std::string permissionDenied(const std::string& path, int err) {
+    std::string text = "Δεν επιτρέπεται η πρόσβαση στη συσκευή " + path;
+    std::string group = deviceGroup(path);
+    if (!group.empty() && group != "root" && !inGroup(group)) text += ": ο χρήστης δεν ανήκει στην ομάδα " + group;
+    return text + " [" + std::strerror(err) + "]";
+}
+
 }  // namespace
 
 bool isSupportedBaud(int baud) { return speedFor(baud) != B0; }
@@ -46,7 +79,11 @@ bool isSupportedBaud(int baud) { return speedFor(baud) != B0; }
 Result<int> openSerialPort(const std::string& path, int baud) {
     if (!isSupportedBaud(baud)) return Result<int>::failure("unsupported speed " + std::to_string(baud));
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Result<int>::failure(describe(path, errno));
+    if (fd < 0) {
+        int err = errno;
+        if (err == EACCES || err == EPERM) return Result<int>::failure(permissionDenied(path, err));
+        return Result<int>::failure(describe(path, err));
+    }
     if (!makeRaw(fd, speedFor(baud))) {
         int err = errno;
         ::close(fd);

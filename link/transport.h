@@ -24,6 +24,11 @@ public:
     virtual void close() = 0;
     // The exchange of one request is over (a shared serial line is released).
     virtual void endExchange() {}
+    // Whether the device met after reopening is the one that may have run a
+    // request already, and so answers its retransmission from its last reply.
+    // A serial device that vanished may come back reset (unplugged, without
+    // power), and would run the request a second time.
+    virtual bool sameDeviceAfterReopen() const { return true; }
 };
 
 std::unique_ptr<Transport> makeTcpTransport(std::string host, int port);

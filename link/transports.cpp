@@ -62,6 +62,7 @@ public:
         FdTransport::close();  // closing releases the lock
         locked_ = false;
     }
+    bool sameDeviceAfterReopen() const override { return false; }
     void endExchange() override {
         if (fd_ >= 0 && locked_) ::flock(fd_, LOCK_UN);
         locked_ = false;

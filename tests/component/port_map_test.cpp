@@ -18,6 +18,8 @@ TEST(PortMap, EachKindOfTargetAndItsOptions) {
         "com3 = tcp:192.168.1.50:4001\r\n"
         "com4 = /dev/ttyS0\r\n"
         "com5 = emulated:bench\r\n"
+        "com6 = serial:/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0:9600\r\n"
+        "com7 = /dev/quon/Quon_Signer_QBX00000042\r\n"
         "* = tcp:127.0.0.1:9104\r\n",
         &problems);
     EXPECT_TRUE(problems.empty());
@@ -37,6 +39,10 @@ TEST(PortMap, EachKindOfTargetAndItsOptions) {
     EXPECT_EQ(map.lookup("com4")->address, "/dev/ttyS0");
     EXPECT_FALSE(map.lookup("com4")->baud) << "the link's own default";
     EXPECT_EQ(map.lookup("com5")->address, "bench");
+    // The stable names udev gives a USB serial device.
+    EXPECT_EQ(map.lookup("com6")->address, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    EXPECT_EQ(map.lookup("com6")->baud, 9600);
+    EXPECT_EQ(map.lookup("com7")->address, "/dev/quon/Quon_Signer_QBX00000042");
     EXPECT_EQ(map.lookup("com9")->address, "127.0.0.1:9104") << "the \"*\" line";
 }
 

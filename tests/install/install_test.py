@@ -30,7 +30,8 @@ GENERATED = [USER_UNIT, KIOSK_UNIT, "usr/share/applications/quon-driver.desktop"
 EXPECTED = ([f"{PROGRAM_DIR}/{p}" for p in PROGRAMS + [COMPONENT, "quon-first-run"]] +
             [f"{PROGRAM_DIR}/defaults/Param.ini", f"{PROGRAM_DIR}/defaults/Param2.ini",
              "usr/share/icons/hicolor/scalable/apps/quon-driver.svg",
-             "usr/share/icons/hicolor/scalable/apps/quon-otherquon.svg"] + GENERATED)
+             "usr/share/icons/hicolor/scalable/apps/quon-otherquon.svg",
+             "lib/udev/rules.d/99-quon-serial.rules"] + GENERATED)
 # Settings the package never installs: quon-first-run or the programs make them.
 SETTINGS = ["Param.ini", "Param2.ini", "quonports.ini"]
 DOCUMENT = "ΚΑΦΕΤΕΡΙΑ\r\nΑΠΟΔΕΙΞΗ 7001\r\nΣΥΝΟΛΟ 3,50\r\n".encode("cp1253")

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <grp.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "common/codec.h"
+#include "link/fd_io.h"
 #include "link/frame.h"
 #include "link/request_handler.h"
+#include "link/serial_port.h"
 #include "link/sockets.h"
 #include "link/wire_faults.h"
+#include "support/forked_child.h"
 
 namespace quon::link {
 namespace {
@@ -106,6 +115,108 @@ TEST(LinkUnavailable, AMissingPortOrAClosedAddressIsRetryable) {
     ::close(listener->fd);
     auto tcp = std::move(LinkClient::open("tcp:127.0.0.1:" + std::to_string(port), fast())).value();
     EXPECT_EQ(tcp->request("a/").code, kLinkUnavailable);
+}
+
+// A user who may not open the device is told which device and which group
+// to join, not just that the link failed. The opener runs as nobody.
+TEST(LinkUnavailable, ADeviceTheUserMayNotOpenIsNamedWithTheGroupToJoin) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to open the device as another user";
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout) GTEST_SKIP() << "no dialout group on this system";
+    const gid_t dialoutGid = dialout->gr_gid;
+    auto opened = openPseudoTerminal();
+    ASSERT_TRUE(opened) << opened.error();
+    PseudoTerminal terminal = *opened;
+    PseudoTerminal* pty = &terminal;
+    ASSERT_EQ(::chown(pty->slavePath.c_str(), 0, dialoutGid), 0);
+    ASSERT_EQ(::chmod(pty->slavePath.c_str(), 0660), 0);
+
+    // The device's link behind a folder nobody may enter: its group is unknown.
+    namespace fs = std::filesystem;
+    const fs::path closed = fs::temp_directory_path() / ("quon-closed-" + std::to_string(::getpid()));
+    fs::create_directories(closed);
+    fs::create_symlink(pty->slavePath, closed / "usb-quon");
+    fs::permissions(closed, fs::perms::owner_all);
+
+    struct Case {
+        std::string path;
+        std::string group;  // the group the text asks to join, "" for none
+    };
+    const Case cases[] = {{pty->slavePath, "dialout"}, {(closed / "usb-quon").string(), ""}};
+    for (const Case& c : cases) {
+        testing::ForkedChild opener([&](testing::ForkedChild&) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                ::setresuid(65534, 65534, 65534) != 0)
+                return 10;
+            auto serial = std::move(LinkClient::open(c.path, fast())).value();
+            LinkReply reply = serial->request("a/");
+            std::string text = win1253ToUtf8(reply.text);
+            std::fprintf(stderr, "%s\n", text.c_str());
+            if (reply.code != kLinkUnavailable) return 1;
+            if (text.find("Δεν επιτρέπεται η πρόσβαση στη συσκευή " + c.path) == std::string::npos) return 2;
+            bool asksGroup = text.find("ο χρήστης δεν ανήκει στην ομάδα") != std::string::npos;
+            if (asksGroup != !c.group.empty()) return 3;
+            if (!c.group.empty() && text.find("ομάδα " + c.group) == std::string::npos) return 4;
+            return 0;
+        });
+        ASSERT_TRUE(opener.started());
+        EXPECT_EQ(opener.wait(), 0) << c.path;
+    }
+    fs::remove_all(closed);
+    closePseudoTerminal(*pty);
+}
+
+// The next request frame that arrives on a device's end of a line, if any
+// arrives before `wait` is up.
+std::optional<Frame> requestArriving(int master, std::chrono::milliseconds wait) {
+    FrameDecoder decoder;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        std::string bytes;
+        if (readSome(master, bytes, deadline) != IoResult::Ok) return std::nullopt;
+        decoder.feed(bytes);
+        if (auto event = decoder.next(); event && event->kind == DecodeEvent::Kind::Frame) return event->frame;
+    }
+}
+
+// A serial device unplugged after it took a request may come back reset,
+// without the reply it owed: the request is not sent to it again, but the
+// next request reaches it through the same name, as /dev/serial/by-id does.
+TEST(SerialReplug, ALineThatWentAwayFailsItsRequestAndTheNextOneOpensTheNewDevice) {
+    namespace fs = std::filesystem;
+    auto first = openPseudoTerminal();
+    ASSERT_TRUE(first) << first.error();
+    PseudoTerminal unplugged = *first;
+    const fs::path byId = fs::temp_directory_path() / ("quon-by-id-" + std::to_string(::getpid()));
+    fs::remove(byId);
+    fs::create_symlink(unplugged.slavePath, byId);
+    LinkOptions options = fast();
+    options.replyTimeout = std::chrono::milliseconds(1000);  // the unplug, not a timeout, ends the request
+    auto client = std::move(LinkClient::open(byId.string(), options)).value();
+
+    auto lost = std::async(std::launch::async, [&] { return client->request("sign me"); });
+    auto taken = requestArriving(unplugged.master, std::chrono::seconds(5));
+    ASSERT_TRUE(taken);
+    auto second = openPseudoTerminal();  // plugged back, under a new name the link now leads to
+    ASSERT_TRUE(second) << second.error();
+    PseudoTerminal back = *second;
+    fs::remove(byId);
+    fs::create_symlink(back.slavePath, byId);
+    closePseudoTerminal(unplugged);
+    EXPECT_EQ(lost.get().code, kLinkDropped);
+    EXPECT_FALSE(requestArriving(back.master, std::chrono::milliseconds(300))) << "sent again to the new device";
+
+    auto next = std::async(std::launch::async, [&] { return client->request("sign the next"); });
+    auto arrived = requestArriving(back.master, std::chrono::seconds(5));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->payload, "sign the next");
+    std::string reply = encodeFrame({FrameType::Reply, arrived->session, arrived->seq, "signed"});
+    ASSERT_EQ(writeAll(back.master, reply, std::chrono::milliseconds(1000)), IoResult::Ok);
+    LinkReply answer = next.get();
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_EQ(answer.text, "signed");
+    closePseudoTerminal(back);
+    fs::remove(byId);
 }
 
 // A peer that accepts the connection and never answers.
