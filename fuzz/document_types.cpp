@@ -4,7 +4,6 @@
 // and over the document read in pieces of any size must agree, and the
 // rewrite must equal the key replaced throughout the text.
 
-#include <array>
 #include <string>
 
 #include "common/number_text.h"
@@ -21,31 +20,17 @@ constexpr char kRecordEnd = '\x1E';
 constexpr char kFieldEnd = '\x1F';
 constexpr char kDocumentStart = '\x1D';
 
-// Records from fields separated by 0x1F, records by 0x1E: key, copy count,
-// the two flags, five copy texts, second and third key, replacement, marker.
+// Records from fields separated by 0x1F, records by 0x1E, in the order of
+// the record's layout: key, copy count, the two flags, five copy texts,
+// second and third key, replacement, marker.
 std::string builtFile(std::string_view layout) {
-    struct Field {
-        std::size_t offset, width;
-    };
-    static const std::array<Field, 12> fields{{{0, 51},
-                                               {51, 1},
-                                               {52, 2},
-                                               {54, 251},
-                                               {305, 251},
-                                               {556, 251},
-                                               {807, 251},
-                                               {1058, 251},
-                                               {1309, 251},
-                                               {1560, 251},
-                                               {1811, 251},
-                                               {2062, 251}}};
     std::string file;
     while (!layout.empty()) {
         const std::size_t end = layout.find(kRecordEnd);
         std::string_view recordLayout = layout.substr(0, end);
         layout.remove_prefix(end == std::string_view::npos ? layout.size() : end + 1);
         std::string record(kDocTypeRecordSize, '\0');
-        for (const Field& f : fields) {
+        for (const FieldSpan& f : kDocTypeLayout) {
             if (recordLayout.empty()) break;
             const std::size_t fieldEnd = recordLayout.find(kFieldEnd);
             const std::string_view text = recordLayout.substr(0, std::min(fieldEnd, f.width));
