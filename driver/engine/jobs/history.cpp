@@ -22,10 +22,6 @@ constexpr const char* kFtpRegisterEnd = ".ftp";
 
 Status failedOn(const fs::path& path, int err) { return Status::failure(path.string() + ": " + std::strerror(err)); }
 
-std::string historyCounter(const std::string& signature) {
-    return signature.size() >= 54 ? signature.substr(46, 8) : std::string();
-}
-
 bool isCounter(std::string_view text) {
     if (text.size() != 8) return false;
     for (char c : text)
@@ -41,6 +37,10 @@ bool endsInsideALine(int fd) {
     return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
 }
 }  // namespace
+
+std::string historyCounter(const std::string& signature) {
+    return signature.size() >= 54 ? signature.substr(46, 8) : std::string();
+}
 
 std::string historySerial(const std::string& signature) {
     return signature.size() >= 11 ? signature.substr(signature.size() - 11) : signature;

@@ -19,6 +19,8 @@ namespace quon {
 std::string historyDocumentName(const std::string& signature, const std::string& printerIndex);
 // The serial number those names begin with.
 std::string historySerial(const std::string& signature);
+// The total counter they hold next (positions 47-54); empty for a shorter text.
+std::string historyCounter(const std::string& signature);
 
 // Writes the document copy (the spool file as it stands) and "B" + its name
 // (the signature, CR LF, the QR data). A device without a register of FTP

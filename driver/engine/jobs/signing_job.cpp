@@ -9,6 +9,7 @@
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "driver/config/startup_texts.h"
+#include "driver/engine/jobs/history.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/jobs/print_ports.h"
 #include "driver/engine/pickup/spool_folder.h"
@@ -28,9 +29,6 @@ constexpr const char* kCallSupplier = "Επικοινωνήστε με τον π
 constexpr const char* kError13 = "Προσοχή ! Λάθος -13";
 constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουργία αρχείων ΕΑΦΔΣΣ ";
 constexpr const char* kCleanupError = "Λάθος : ";
-// The signature's total counter: positions 47 to 54.
-constexpr std::size_t kCounterEnd = 54;
-constexpr std::size_t kCounterDigits = 8;
 // A job the device did not sign (no marker, a copy), in the job log.
 constexpr const char* kUnsigned = "printed unsigned";
 // The number shown before the description of an unexpected error.
@@ -172,8 +170,8 @@ void SigningJob::logEnd() noexcept {
         const std::string reply = loggedReply();
         std::string detail;
         if (code != 0) detail = win1253ToUtf8(reply);
-        else if (reply.size() >= kCounterEnd)
-            detail = reply.substr(kCounterEnd - kCounterDigits, kCounterDigits);
+        else if (const std::string counter = historyCounter(reply); !counter.empty())
+            detail = counter;
         else
             detail = reply.empty() ? std::string(kUnsigned) : win1253ToUtf8(reply);
         if (!endError_.empty()) detail += "; " + endError_;
