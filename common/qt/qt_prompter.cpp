@@ -5,7 +5,8 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <cstdlib>
+
+#include "common/display_choice.h"
 
 namespace quon {
 
@@ -77,9 +78,7 @@ std::optional<std::string> QtPrompter::input(const InputRequest& r) {
 bool runsWithoutDisplay() {
     const QString platform = QGuiApplication::platformName();
     if (!platform.isEmpty()) return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return !(x11 && *x11) && !(wayland && *wayland);
+    return !displayAvailable();  // no Qt platform up yet: what the environment says
 }
 
 }  // namespace quon

@@ -16,7 +16,7 @@
 #include "driver/config/startup_texts.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/qt_graphic_printer.h"
-#include "driver/startup/display_choice.h"
+#include "common/display_choice.h"
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"

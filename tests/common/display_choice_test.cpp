@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "driver/startup/display_choice.h"
+#include "common/display_choice.h"
 
 namespace quon {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/startup/display_choice.h"
+#include "common/display_choice.h"
 
 #include <cstdlib>
 #include <string_view>
