@@ -157,7 +157,8 @@ void FrmTst::keyPressEvent(QKeyEvent* event) {
 }
 
 void runFrmTst(ToolContext& context) {
-    FrmTst window(TechnicianTestDeps{context.prompter, context.box, context.currentFolder}, driveRoot());
+    FrmTst window(TechnicianTestDeps{context.prompter, context.box, context.currentFolder, context.appFolder},
+                  driveRoot());
     window.exec();
 }
 

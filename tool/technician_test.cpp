@@ -1,6 +1,8 @@
 #include "tool/technician_test.h"
 
 #include "common/codec.h"
+#include "common/device/box_settings.h"
+#include "common/settings/cls_prop.h"
 #include "common/settings/param_file.h"
 #include "tool/tool_texts.h"
 
@@ -52,6 +54,12 @@ IBox* TechnicianTest::usableBox() {
     return box;
 }
 
+IBox* TechnicianTest::boxWithTaxSettings() {
+    IBox* box = usableBox();
+    if (box) SetBoxProperties(*box, loadParam2(deps_.appFolder));
+    return box;
+}
+
 void TechnicianTest::tell(const std::string& text) {
     deps_.prompter.message({text, MsgIcon::Information, text::kTitle});
 }
@@ -68,7 +76,7 @@ std::string TechnicianTest::answered(const TestCall& call, std::int16_t err, con
 }
 
 std::optional<std::string> TechnicianTest::zReport(const TestCall& call, const std::string& password) {
-    IBox* box = usableBox();
+    IBox* box = boxWithTaxSettings();
     if (!box) return std::nullopt;
     std::int16_t err = 0;
     std::string reply;
@@ -78,7 +86,7 @@ std::optional<std::string> TechnicianTest::zReport(const TestCall& call, const s
 
 std::optional<std::string> TechnicianTest::signFile(const TestCall& call, const std::string& file,
                                                     const std::string& password, bool dos) {
-    IBox* box = usableBox();
+    IBox* box = boxWithTaxSettings();
     if (!box) return std::nullopt;
     std::int16_t err = 0;
     std::string signature;

@@ -58,6 +58,9 @@ struct TechnicianTestDeps {
     IPrompter& prompter;
     std::function<IBox*()> box;           // nothing when the component cannot be made
     std::filesystem::path currentFolder;  // where Param.ini is read
+    // The program folder, where the driver keeps Param2.ini: the tax settings
+    // the component is given before a Z report or a signing.
+    std::filesystem::path appFolder;
     // The result box: shows a button's result before a message box tells it.
     std::function<void(const std::string&)> resultBox = {};
 };
@@ -79,6 +82,11 @@ public:
     // message box tells it) and gives it back; nothing when the box keeps its
     // text (nothing was asked of the device).
 
+    // "' Z ' Report" and "Sign File " first give the component the tax
+    // settings of Param2.ini, as the driver does: without them the Z keeps no
+    // "_c" file and a signed document no "_a/_b/_e" files. Param2.ini is read
+    // at each click, so a save in the driver's window counts at the next one.
+
     // "' Z ' Report": MakeZReport with the password box's text.
     std::optional<std::string> zReport(const TestCall& call, const std::string& password);
     // "Sign File ": Sign_ of `file`; the password box's text goes where the
@@ -98,6 +106,8 @@ public:
 
 private:
     IBox* usableBox();
+    // usableBox, given the tax settings of Param2.ini as they are now.
+    IBox* boxWithTaxSettings();
     // The reply as the result box shows it, told with its code when checked.
     std::string answered(const TestCall& call, std::int16_t err, const std::string& reply);
     // Into the result box, then into a message box when there is something to tell.

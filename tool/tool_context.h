@@ -16,10 +16,10 @@ namespace quon::tool {
 
 struct ToolContext {
     IPrompter& prompter;
-    std::function<IBox*()> box;           // GetBox: nothing when the component cannot be made
+    std::function<IBox*()> box;  // GetBox: nothing when the component cannot be made
     IClock& clock;
     IProcessRunner& runner;
-    std::filesystem::path appFolder;      // where OtherQuon and the component lie
+    std::filesystem::path appFolder;      // OtherQuon, the component, Param2.ini
     std::filesystem::path currentFolder;  // FrmTst reads Param.ini here
     std::string port;                     // Port_ of the window
     std::string server;                   // Server_ of FrmRTC

@@ -9,9 +9,11 @@
 
 #include <QKeyEvent>
 #include <QToolButton>
+#include <set>
 
 #include "common/codec.h"
 #include "common/device/box_settings.h"
+#include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
 #include "component/web_update_box.h"
@@ -42,11 +44,12 @@ protected:
         // A device of its own on the second port, to see which port a button used.
         componentDir.write("quonports.ini",
                            "com2 = emulated:second timeout=300 retries=1\r\n* = emulated timeout=300 retries=1\r\n");
-        box.createTaxFiles(true);  // so that a signed document leaves files to verify
+        // The driver keeps the tax files, so that a signed document leaves files to verify.
+        app.write("Param2.ini", "[taxEKeep]=True\r\n");
     }
     std::unique_ptr<FrmTst> open() {
-        auto w = std::make_unique<FrmTst>(TechnicianTestDeps{prompter, [this] { return &box; }, current.path()},
-                                          drive.path());
+        auto w = std::make_unique<FrmTst>(
+            TechnicianTestDeps{prompter, [this] { return &box; }, current.path(), app.path()}, drive.path());
         w->show();
         return w;
     }
@@ -63,7 +66,7 @@ protected:
     }
     std::string text4(FrmTst& w) const { return w.Text4()->toPlainText().toStdString(); }
 
-    TempDir current, componentDir, drive, docs;
+    TempDir current, app, componentDir, drive, docs;
     ScriptedPrompter prompter;
     component::WebUpdateBox box{componentDir.path(), prompter};
 };
@@ -188,6 +191,70 @@ TEST_F(FrmTstWindow, EachButtonReachesTheDeviceAndShowsItsAnswer) {
     EXPECT_EQ(std::stoi(statusField(box, "com1", 4)), 1) << "the first port's device was left alone";
 }
 
+// The "_a", "_b", "_c" and "_e" files in the folder.
+std::set<std::string> filesIn(const fs::path& folder) {
+    const std::vector<std::string> names = listFiles(folder, "*_?.txt");
+    return {names.begin(), names.end()};
+}
+
+// Those that were not there before.
+std::set<std::string> newFiles(const fs::path& folder, const std::set<std::string>& before) {
+    std::set<std::string> added;
+    for (const std::string& name : filesIn(folder))
+        if (!before.contains(name)) added.insert(name);
+    return added;
+}
+
+// A Z and a signing from this window keep the tax files the driver's
+// Param2.ini asks for: the one in the program folder (the current folder's
+// says the opposite here), read again at every click.
+TEST_F(FrmTstWindow, ZReportAndSigningKeepTheTaxFilesOfTheDriversParam2Ini) {
+    current.write("Param.ini", "dos0\r\n");
+    auto w = open();
+    const fs::path folder = component::testing::signatureFolderOf(box);
+    const std::string serial = BoxSerial(box, "com1");
+    ASSERT_EQ(serial.size(), 11u);
+    const auto param2 = [](bool keep) {
+        return std::string("[taxEKeep]=") + (keep ? "True" : "False") + "\r\n[taxConnect]=True\r\n";
+    };
+    int n = 0;
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "[taxEKeep]=True" : "[taxEKeep]=False");
+        // As the driver's window saves it, with the window already open.
+        app.write("Param2.ini", param2(keep));
+        current.write("Param2.ini", param2(!keep));
+        const std::string document = "INVOICE " + std::to_string(++n) + "\r\nTOTAL 4.00\r\n";
+        w->Text1()->setText(QString::fromStdString(docs.write("te.1", document).string()));
+
+        std::set<std::string> before = filesIn(folder);
+        w->Command(2)->click();
+        ASSERT_TRUE(text4(*w).starts_with("Result = 0\n")) << text4(*w);
+        const std::set<std::string> signedFiles = newFiles(folder, before);
+        if (keep) {
+            ASSERT_EQ(signedFiles.size(), 3u);
+            const std::string stem = signedFiles.begin()->substr(0, signedFiles.begin()->size() - 6);
+            EXPECT_EQ(signedFiles, (std::set<std::string>{stem + "_a.txt", stem + "_b.txt", stem + "_e.txt"}));
+            EXPECT_TRUE(stem.starts_with(serial)) << stem;
+            EXPECT_EQ(ReadWholeFile(folder / (stem + "_a.txt")), document) << "the document as signed";
+        } else {
+            EXPECT_TRUE(signedFiles.empty()) << *signedFiles.begin();
+        }
+
+        before = filesIn(folder);
+        const int openZ = std::stoi(statusField(box, "com1", 4));
+        w->Command(1)->click();
+        ASSERT_EQ(std::stoi(statusField(box, "com1", 4)), openZ + 1) << text4(*w);
+        const std::set<std::string> zFiles = newFiles(folder, before);
+        if (keep) {
+            ASSERT_EQ(zFiles.size(), 1u);
+            EXPECT_TRUE(zFiles.begin()->starts_with(serial)) << *zFiles.begin();
+            EXPECT_TRUE(zFiles.begin()->ends_with("_c.txt")) << *zFiles.begin();
+        } else {
+            EXPECT_TRUE(zFiles.empty()) << *zFiles.begin();
+        }
+    }
+}
+
 // What the result box holds while a message box is up.
 class ResultBoxWatch final : public IPrompter {
 public:
@@ -209,7 +276,7 @@ private:
 TEST_F(FrmTstWindow, TheResultIsInItsBoxBeforeTheMessageBoxTellsIt) {
     current.write("Param.ini", "dos0\r\n");
     ResultBoxWatch watch(prompter);
-    FrmTst w(TechnicianTestDeps{watch, [this] { return &box; }, current.path()}, drive.path());
+    FrmTst w(TechnicianTestDeps{watch, [this] { return &box; }, current.path(), app.path()}, drive.path());
     watch.window = &w;
     w.Check1()->setChecked(true);
     w.Command(3)->click();

@@ -92,11 +92,12 @@ class TechnicianTestWork : public ::testing::Test {
 protected:
     TechnicianTestWork() {
         componentDir.write("quonports.ini", "* = emulated timeout=300 retries=1\r\n");
-        real.createTaxFiles(true);  // so that a signed document leaves files to verify
+        // The driver keeps the tax files, so that a signed document leaves files to verify.
+        app.write("Param2.ini", "[taxEKeep]=True\r\n");
     }
     TechnicianTest make(std::function<IBox*()> box = {}) {
         if (!box) box = [this] { return &log; };
-        return TechnicianTest({prompter, std::move(box), current.path()});
+        return TechnicianTest({prompter, std::move(box), current.path(), app.path()});
     }
     // The messages the window itself showed (the component's carry its own title).
     std::vector<ShownBox> windowBoxes() const {
@@ -111,7 +112,7 @@ protected:
         return names.empty() ? std::string() : (folder / names.front()).string();
     }
 
-    TempDir current, componentDir, docs;
+    TempDir current, app, componentDir, docs;
     ScriptedPrompter prompter;
     component::WebUpdateBox real{componentDir.path(), prompter};
     ArgumentLog log{real};
