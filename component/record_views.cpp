@@ -77,14 +77,20 @@ std::string documentRecordsText(const ComponentFolder& folder, const std::string
 }
 
 std::string zRecordsText(const ComponentFolder& folder, const std::string& serial,
-                         const std::vector<std::string>& pendingZFiles) {
+                         const std::vector<std::string>& pendingZFiles,
+                         const std::vector<std::string>& setAsideZFiles) {
     std::string rows;
     for (const auto& name : listFiles(folder.signatureFolder(), serial + "*_c.txt")) {
         auto parts = parseSignatureFileName(name);
         if (!parts || parts->serial != serial) continue;
-        bool pending = std::find(pendingZFiles.begin(), pendingZFiles.end(), name) != pendingZFiles.end();
+        const auto listed = [&name](const std::vector<std::string>& names) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        const char* state = listed(pendingZFiles)    ? "προς αποστολή"
+                            : listed(setAsideZFiles) ? "απορρίφθηκε"
+                                                     : "απεστάλη";
         rows += "Z " + fourDigits(parts->zNumber) + "  " + dateText(parts->date) + " " + timeText(parts->time) + "  " +
-                (pending ? "προς αποστολή" : "απεστάλη") + "\n";
+                state + "\n";
     }
     if (rows.empty()) return "ΕΑΦΔΣΣ " + serial + ": δεν βρέθηκαν εγγραφές 'Z'.";
     return "ΕΑΦΔΣΣ " + serial + "\n" + rows;

@@ -16,8 +16,9 @@ std::string documentTypesText(const ComponentFolder& folder);
 // The device's document records (newest last), at most `limit` of them.
 std::string documentRecordsText(const ComponentFolder& folder, const std::string& serial, std::size_t limit = 500);
 
-// The device's Z records and whether each reached the tax server.
+// The device's Z records and whether each reached the tax server, waits, or
+// was refused by it and set aside.
 std::string zRecordsText(const ComponentFolder& folder, const std::string& serial,
-                         const std::vector<std::string>& pendingZFiles);
+                         const std::vector<std::string>& pendingZFiles, const std::vector<std::string>& setAsideZFiles);
 
 }  // namespace quon::component

@@ -5,8 +5,11 @@
 #include "common/codec.h"
 #include "common/device/document_texts.h"
 #include "common/device/result_codes.h"
+#include "common/job_log.h"
+#include "common/log.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/settings/svr_record.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "common/wipe.h"
@@ -17,9 +20,9 @@
 #include "component/elot.h"
 #include "component/key_store.h"
 #include "component/record_views.h"
+#include "component/signature_line.h"
 #include "component/signing.h"
 #include "component/tax_upload.h"
-#include "common/settings/svr_record.h"
 #include "component/verify_sign.h"
 #include "component/z_report.h"
 
@@ -78,6 +81,7 @@ void WebUpdateBox::MakeZReport(const std::string& port, std::int16_t& err, std::
     err = result.code;
     reply = result.reply;
     if (err != 0) showError(suppress, err, reply);
+    if (err == 0 && createTaxFiles_) serveFromNowOn(result.serial);
 }
 
 void WebUpdateBox::CheckBoxSystem(const std::string& port, std::int16_t& err, std::string& reply, bool suppress,
@@ -163,11 +167,14 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
     } else {
         parseERecord(job.document, delimiter_, job.record);  // a document without a data line keeps an empty record
     }
+    const bool taxFiles = job.keepFiles && !job.test;
     SignResult result = signDocument(context_, std::move(job));
     err = result.code;
     signature = result.reply;
     qrData = result.qrData;
     if (err != 0) showError(suppress, err, signature);
+    if (err == 0 && taxFiles)
+        if (auto line = parseSignatureLine(signature)) serveFromNowOn(line->serial);
 }
 
 // The document's bytes are signed as they are; `dos` tells only how they are
@@ -217,14 +224,43 @@ void WebUpdateBox::signTest_Delete(std::string& serial, bool) {
     }
 }
 
+void WebUpdateBox::serveFromNowOn(const std::string& serial) {
+    if (!sendTaxFiles_ || !plainName(serial)) return;
+    auto made = createSvrRecord(context_.folder.svrRecord(serial), SvrRecord{kNeverContacted, kDefaultIntervalMinutes});
+    if (!made) logLine("upload record of " + serial + " not made: " + made.error());
+}
+
+void WebUpdateBox::reportSetAside(const std::string& serial, const std::vector<RefusedZ>& refused, bool suppress) {
+    uploadNotice_.clear();
+    if (refused.empty()) return;
+    JobLog jobLog(context_.folder.dir() / kJobLogName);
+    jobLog.echoToStderr(false);  // logLine below tells the journal
+    for (const RefusedZ& z : refused) {
+        const std::string line = "Η Γ.Γ.Π.Σ απέρριψε το " + z.zFile + " (" + z.answer + "): τέθηκε στην άκρη";
+        logLine("ΕΑΦΔΣΣ " + serial + ": " + line);
+        jobLog.append({"tax server", z.zFile, static_cast<int>(z.status), "set aside: " + z.answer});
+        if (!uploadNotice_.empty()) uploadNotice_ += "\n";
+        uploadNotice_ += line;
+    }
+    if (!suppress) context_.prompter.message({uploadNotice_, MsgIcon::Warning, kTaxTitle});
+}
+
 std::int16_t WebUpdateBox::updateServer(const std::string& serial, bool) {
     KeyStore keys(context_.folder.keyFolder());
     TaxUploader uploader(context_.folder, keys, uploadTimeoutMs_);
     UploadOutcome outcome = uploader.send(serial, webServer_, false);
-    if (outcome.code == kUploadSent && plainName(serial)) {
-        // The record tells quonUpdater when the device is due next.
-        (void)writeSvrRecord(context_.folder.svrRecord(serial), SvrRecord{oleDate(context_.clock->now()),
-                                                                          static_cast<std::int16_t>(outcome.intervalMinutes)});
+    reportSetAside(serial, outcome.refused, false);
+    if (plainName(serial)) {
+        // The record tells quonUpdater when the device is due next: after a
+        // delivery, when the server said; otherwise a device that has none
+        // yet is served from now on.
+        if (outcome.code == kUploadSent)
+            (void)writeSvrRecord(
+                context_.folder.svrRecord(serial),
+                SvrRecord{oleDate(context_.clock->now()), static_cast<std::int16_t>(outcome.intervalMinutes)});
+        else
+            (void)createSvrRecord(context_.folder.svrRecord(serial),
+                                  SvrRecord{kNeverContacted, kDefaultIntervalMinutes});
     }
     if (!outcome.succeeded())
         context_.prompter.message(
@@ -237,7 +273,10 @@ std::int16_t WebUpdateBox::updateServerTMP(std::string& serial, bool suppress, b
     KeyStore keys(context_.folder.keyFolder());
     TaxUploader uploader(context_.folder, keys, uploadTimeoutMs_);
     UploadOutcome outcome = uploader.send(serial, webServer_, true);
+    reportSetAside(serial, outcome.refused, suppress);
     if (!outcome.succeeded()) {
+        logLine("ΕΑΦΔΣΣ " + serial + ": αποτυχία αποστολής στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ") " +
+                outcome.detail);
         if (!suppress)
             context_.prompter.message(
                 {"Αποτυχία αποστολής αρχείων στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ")\r\n" + outcome.detail,
@@ -266,7 +305,8 @@ void WebUpdateBox::zStatusView(const std::string& serial) {
     KeyStore keys(context_.folder.keyFolder());
     TaxUploader uploader(context_.folder, keys);
     context_.prompter.message(
-        {zRecordsText(context_.folder, serial, uploader.pendingZFiles(serial)), MsgIcon::Information, "Εγγραφές 'Z'"});
+        {zRecordsText(context_.folder, serial, uploader.pendingZFiles(serial), uploader.setAsideNames(serial)),
+         MsgIcon::Information, "Εγγραφές 'Z'"});
 }
 
 void WebUpdateBox::inputMinistryKey(const std::string& serial) {

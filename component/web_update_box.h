@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/device/ibox.h"
 #include "component/component_context.h"
+#include "component/tax_upload.h"
 
 namespace quon::emulator {
 class DeviceModel;
@@ -65,6 +67,7 @@ public:
     ERecord* eRecord() override { return eRecord_ ? &*eRecord_ : nullptr; }
     void set_eRecordNothing() override { eRecord_.reset(); }
     void nextSigningId(const std::string& id) override { nextSigningId_ = id; }
+    std::string uploadNotice() const override { return uploadNotice_; }
 
     // For tests and tools: the device hosted in-process for an "emulated" port.
     std::shared_ptr<emulator::DeviceModel> emulatedDevice(const std::string& port);
@@ -80,6 +83,11 @@ private:
     // The component's own error box, unless suppressed. `text` is Windows-1253.
     void showError(bool suppress, std::int16_t code, const std::string& text);
     void remember(const std::string& port) { lastPort_ = port; }
+    // A device whose tax files are kept while sending is on gets its first
+    // upload record, so that quonUpdater serves it without a manual step.
+    void serveFromNowOn(const std::string& serial);
+    // Tells the shop, once, of every Z the server refused for good.
+    void reportSetAside(const std::string& serial, const std::vector<RefusedZ>& refused, bool suppress);
 
     ComponentContext context_;
     bool createTaxFiles_ = false;
@@ -89,6 +97,7 @@ private:
     std::string delimiter_;
     std::optional<ERecord> eRecord_;
     std::string nextSigningId_;      // for the next signing only
+    std::string uploadNotice_;       // of the last upload
     std::string lastPort_ = "com1";  // for the calls that name no port
     long uploadTimeoutMs_ = 30000;
 };

@@ -32,7 +32,7 @@ ZResult closeDay(ComponentContext& context, const std::string& port, bool keepFi
             if (keepFiles && !keepZFile(context, port, z, failure)) return failureOf(failure);
             if (status->today == 0 && status->openZ == *pending + 1) {
                 (void)context.journal.clearZ(port);
-                return ZResult{0, replyOf(z)};
+                return ZResult{0, replyOf(z), status->serial};
             }
         }
         if (auto cleared = context.journal.clearZ(port); !cleared)
@@ -53,7 +53,7 @@ ZResult closeDay(ComponentContext& context, const std::string& port, bool keepFi
     if (!z) return ZResult{kBadDeviceReply, utf8ToWin1253(texts::kUnreadableReply)};
     if (keepFiles && !keepZFile(context, port, *z, failure)) return failureOf(failure);
     (void)context.journal.clearZ(port);
-    return ZResult{0, reply.raw};
+    return ZResult{0, reply.raw, status->serial};
 }
 
 }  // namespace quon::component

@@ -10,7 +10,8 @@ namespace quon::component {
 
 struct ZResult {
     std::int16_t code = 0;
-    std::string reply;  // the device's "Q/" reply, or why not
+    std::string reply;   // the device's "Q/" reply, or why not
+    std::string serial;  // the device's, once its status was read
 };
 
 // Closes the day once: a Z whose answer was lost is recognised when it is

@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
     quon::IPrompter& prompter = quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended) : dialogs;
     const std::filesystem::path folder = quon::appFolder();
 
-    quon::SetBoxHost(prompter);
+    // The component's messages never hold up the cycle: one device's error
+    // box must not stop the other devices' turn until someone clicks.
+    quon::QtNonBlockingPrompter notices;
+    quon::SetBoxHost(quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended) : notices);
     quon::SystemClock clock;
     quon::updater::ServiceCycle cycle(
         {folder, &clock, [] { return quon::GetBox(); }, [] { return quon::updater::GetProp(); }, {}});

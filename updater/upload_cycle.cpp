@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/device/box_folders.h"
+#include "common/log.h"
 #include "common/settings/cls_prop.h"
 
 namespace quon::updater {
@@ -25,6 +26,14 @@ std::size_t characters(const std::string& utf8) {
     return count;
 }
 
+// Spaces and tabs a hand edit left around a serial number.
+std::string withoutBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
 }  // namespace
 
 std::string dateTimeText(const LocalTime& t) {
@@ -37,10 +46,10 @@ std::vector<std::string> deviceList(const std::string& boxSN) {
     std::vector<std::string> serials;
     std::size_t start = 0;
     for (std::size_t at = boxSN.find("\r\n"); at != std::string::npos; at = boxSN.find("\r\n", start)) {
-        serials.push_back(boxSN.substr(start, at - start));
+        serials.push_back(withoutBlanks(boxSN.substr(start, at - start)));
         start = at + 2;
     }
-    serials.push_back(boxSN.substr(start));
+    serials.push_back(withoutBlanks(boxSN.substr(start)));
     return serials;
 }
 
@@ -90,15 +99,30 @@ void UploadCycle::tick() {
             std::int16_t interval = result >= 0 ? result : readSvrRecord(*file, now()).interval;
             (void)writeSvrRecord(*file, SvrRecord{now(), interval});
         }
+        noteContact(serial, result, box->uploadNotice());
         show(kDeviceText + serial + kContactText + nowText() + "(" + std::to_string(result) + ")");
+    }
+}
+
+void UploadCycle::noteContact(const std::string& serial, std::int16_t result, const std::string& notice) {
+    notice_ = notice;
+    if (result == 0) {
+        logLine(kDeviceText + serial + ": " + kNoMoreContactText);
+        if (!notice_.empty()) notice_ += "\n";
+        notice_ += kNoMoreContactText;
     }
 }
 
 bool UploadCycle::isDue(const std::string& serial, std::int16_t latency) {
     auto file = recordFile(serial);
     if (!file) return false;
+    std::error_code ec;
+    const bool kept = fs::exists(*file, ec);
     SvrRecord record = readSvrRecord(*file, now());
-    show(kDeviceText + serial + kContactText + dateTimeText(localTimeOf(record.lastTime)));
+    // Only a contact that happened is reported as one.
+    if (!kept || record.lastTime == kNeverContacted) show(kDeviceText + serial + kNoContactYetText);
+    else
+        show(kDeviceText + serial + kContactText + dateTimeText(localTimeOf(record.lastTime)));
     return recordDue(record, now(), latency);
 }
 
@@ -119,7 +143,7 @@ double UploadCycle::now() const { return oleDate(deps_.clock->now()); }
 std::string UploadCycle::nowText() const { return dateTimeText(deps_.clock->now()); }
 
 void UploadCycle::show(std::string text) {
-    status_ = std::move(text);
+    status_ = notice_.empty() ? std::move(text) : std::move(text) + "\n" + notice_;
     if (deps_.showStatus) deps_.showStatus(status_);
 }
 

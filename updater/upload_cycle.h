@@ -26,12 +26,18 @@ inline constexpr const char* kStartedText = "Το service εκκινήθηκε �
 inline constexpr const char* kStoppedText = "Το service διακόπηκε στις ";
 inline constexpr const char* kDeviceText = "ΕΑΦΔΣΣ ";       // + serial
 inline constexpr const char* kContactText = " επίκ στις ";  // + date and time
+// A device with no contact yet: its record is missing or made before any.
+inline constexpr const char* kNoContactYetText = " χωρίς επικοινωνία ακόμη";
+// The server answered 0 minutes: the device is not contacted again.
+inline constexpr const char* kNoMoreContactText =
+    "Η Γ.Γ.Π.Σ όρισε 0 λεπτά: η ΕΑΦΔΣΣ δεν θα ξαναεπικοινωνήσει μέχρι να αλλάξει η εγγραφή της";
 
 // A date and time as the status line shows them: short date, then the time
 // ("5/3/2024 09:07:05").
 std::string dateTimeText(const LocalTime& t);
 
-// The device serial numbers of a list, split at every CR LF, empty ones kept.
+// The device serial numbers of a list, split at every CR LF, empty ones
+// kept; blanks around a number are not part of it (a serial never holds one).
 std::vector<std::string> deviceList(const std::string& boxSN);
 
 // The tax server to use, from `appFolder`/Param2.ini: its "[webServer]" when
@@ -71,6 +77,9 @@ public:
     const std::string& status() const { return status_; }
 
 private:
+    // After a contact: what the component had to tell, and a server that
+    // asked for no more contact, on the status line and in the log.
+    void noteContact(const std::string& serial, std::int16_t result, const std::string& notice);
     std::optional<std::filesystem::path> recordFile(const std::string& serial);
     double now() const;
     std::string nowText() const;
@@ -79,6 +88,7 @@ private:
     UploadCycleDeps deps_;
     bool started_ = false;
     std::string status_;
+    std::string notice_;  // shown under every status line until the next contact
 };
 
 }  // namespace quon::updater

@@ -102,12 +102,17 @@ public:
     // signature carries it answers with that signature instead of signing the
     // document twice. Up to 32 of 0-9, A-Z, a-z, "_" and "-".
     virtual void nextSigningId(const std::string& id) { (void)id; }
+
+    // What the last updateServer or updateServerTMP has to tell the shop
+    // beyond its code: the Zs the server refused for good and set aside
+    // (UTF-8, one line each). Empty when there is nothing to tell.
+    virtual std::string uploadNotice() const { return {}; }
 };
 
 // The library's one exported symbol: makes a component that shows its own
 // messages through `host` (which outlives it). It returns nothing when the
 // host speaks another interface version.
-inline constexpr int kBoxInterfaceVersion = 3;
+inline constexpr int kBoxInterfaceVersion = 4;
 
 // The largest document the component signs: the device takes a document in
 // one request of its link. Callers check a document's size against it before

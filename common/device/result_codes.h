@@ -67,9 +67,11 @@ inline constexpr std::int16_t kUploadSent = 0;
 inline constexpr std::int16_t kUploadNothingPending = -255;  // every file was already sent: a success
 inline constexpr std::int16_t kUploadNoServer = -1;          // no server address or no device named
 inline constexpr std::int16_t kUploadUnreachable = -2;       // no answer from the server
-inline constexpr std::int16_t kUploadRefused = -3;           // the server answered with an error status
+inline constexpr std::int16_t kUploadRefused = -3;           // the server said "later" (busy, failing, misaddressed)
 inline constexpr std::int16_t kUploadFilesUnreadable = -4;
-inline constexpr std::int16_t kUploadLedgerFailed = -5;  // sent, but could not be noted as sent
+inline constexpr std::int16_t kUploadLedgerFailed = -5;  // sent or set aside, but could not be noted
+inline constexpr std::int16_t kUploadNotTaxServer = -6;  // an answer that is no tax server's (a portal's page)
+inline constexpr std::int16_t kUploadBusy = -7;          // another program is sending this device's files
 
 // The driver's, in place of a call it could not make: no component was
 // loaded. Retryable, as a link that timed out.

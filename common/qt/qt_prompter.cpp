@@ -39,6 +39,13 @@ void QtPrompter::message(const Message& m) {
     box.exec();
 }
 
+void QtNonBlockingPrompter::message(const Message& m) {
+    auto* box = new QMessageBox(qtIcon(m.icon), shown(m.title), shown(m.text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 Answer QtPrompter::question(const Question& q) {
     if (unattended_) return unattendedPrompter_.question(q);
     QMessageBox box(qtIcon(q.icon), shown(q.title), shown(q.text), QMessageBox::Ok | QMessageBox::Cancel, parent_);

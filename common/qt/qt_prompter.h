@@ -30,6 +30,19 @@ private:
     NonInteractivePrompter unattendedPrompter_;
 };
 
+// For a service that must go on while its messages wait to be read: each
+// message opens in a window of its own and the call returns at once;
+// questions and input boxes get the answers a program with no display gives.
+class QtNonBlockingPrompter final : public IPrompter {
+public:
+    void message(const Message& m) override;
+    Answer question(const Question& q) override { return unattended_.question(q); }
+    std::optional<std::string> input(const InputRequest& r) override { return unattended_.input(r); }
+
+private:
+    NonInteractivePrompter unattended_;
+};
+
 // True when the program runs where nobody can answer a dialog (no X11 or
 // Wayland display, or the offscreen platform).
 bool runsWithoutDisplay();

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::chrono::sys_days kOleEpoch =
-    std::chrono::year_month_day{std::chrono::year{1899}, std::chrono::December, std::chrono::day{30}};
+constexpr std::chrono::sys_days kOleEpoch = std::chrono::year_month_day{std::chrono::year{1899}, std::chrono::December,
+                                                                        std::chrono::day{30}};
 
 }  // namespace
 
@@ -72,7 +72,9 @@ SvrRecord readSvrRecord(const fs::path& file, double now) {
     return record;
 }
 
-Status writeSvrRecord(const fs::path& file, const SvrRecord& record) {
+namespace {
+
+Status writeRecordTo(int fd, const fs::path& file, const SvrRecord& record) {
     unsigned char bytes[kSvrRecordSize];
     std::uint64_t bits;
     std::memcpy(&bits, &record.lastTime, sizeof bits);
@@ -80,13 +82,32 @@ Status writeSvrRecord(const fs::path& file, const SvrRecord& record) {
     auto interval = static_cast<std::uint16_t>(record.interval);
     bytes[8] = static_cast<unsigned char>(interval & 0xFF);
     bytes[9] = static_cast<unsigned char>(interval >> 8);
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return Status::failure(file.string() + ": " + std::strerror(errno));
     bool ok = ::pwrite(fd, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) && ::fsync(fd) == 0;
     int err = errno;
     ::close(fd);
     if (!ok) return Status::failure(file.string() + ": " + std::strerror(err));
     return success();
+}
+
+}  // namespace
+
+Status writeSvrRecord(const fs::path& file, const SvrRecord& record) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::failure(file.string() + ": " + std::strerror(errno));
+    return writeRecordTo(fd, file, record);
+}
+
+Result<bool> createSvrRecord(const fs::path& file, const SvrRecord& record) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        return Result<bool>::failure(file.string() + ": " + std::strerror(errno));
+    }
+    if (auto written = writeRecordTo(fd, file, record); !written) {
+        ::unlink(file.c_str());  // a torn first record would read as a wrong time
+        return Result<bool>::failure(written.error());
+    }
+    return true;
 }
 
 }  // namespace quon

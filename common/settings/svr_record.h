@@ -39,4 +39,12 @@ SvrRecord readSvrRecord(const std::filesystem::path& file, double now);
 // Writes the 10 bytes over the start of the file, creating it when absent.
 Status writeSvrRecord(const std::filesystem::path& file, const SvrRecord& record);
 
+// A device's first record, written only when it has none: true when this
+// call made it, false when a record was there already (never touched).
+Result<bool> createSvrRecord(const std::filesystem::path& file, const SvrRecord& record);
+
+// The lastTime of a record made before any contact: the epoch, which is
+// due at once and reads as "never".
+inline constexpr double kNeverContacted = 0.0;
+
 }  // namespace quon

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "common/codec.h"
+#include "common/settings/svr_record.h"
+#include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/box_fixture.h"
 #include "component/web_update_box.h"
@@ -298,4 +300,62 @@ TEST_F(BoxOperations, UploadsReachTheServerAndLeaveTheRecordForTheUpdater) {
 }
 
 }  // namespace
+TEST_F(BoxOperations, ADeviceGetsItsFirstUploadRecordWhenItsTaxFilesAreKeptOrTheDriverUpdates) {
+    const std::string serial = statusField(*box, "com1", 3);
+    const fs::path record = dir / (serial + "svr.dat");
+    const SvrRecord firstRecord{kNeverContacted, 60};
+
+    // Kept while sending is off: nobody is to be contacted.
+    ASSERT_EQ(sign("a\r\n").err, 0);
+    EXPECT_FALSE(fs::exists(record));
+    // Sending on: the first signing that keeps files starts the device's record.
+    box->sendTaxFiles(true);
+    ASSERT_EQ(sign("b\r\n").err, 0);
+    EXPECT_EQ(readSvrRecord(record, -1), firstRecord);
+    // Never touched again by the files of later work.
+    ASSERT_TRUE(writeSvrRecord(record, SvrRecord{45000.5, 0}).ok());
+    std::string reply;
+    ASSERT_EQ(z(reply), 0);
+    EXPECT_EQ(readSvrRecord(record, -1), (SvrRecord{45000.5, 0}));
+
+    // A manual update makes one whatever its outcome: nothing pending, or no
+    // server answering.
+    box->webServer("http://127.0.0.1:1/tax");
+    fs::remove(record);
+    EXPECT_EQ(box->updateServer(serial, false), kUploadUnreachable);
+    EXPECT_EQ(readSvrRecord(record, -1), firstRecord);
+    EXPECT_EQ(box->updateServer("XYZ00000001", false), kUploadNothingPending);
+    EXPECT_EQ(readSvrRecord(dir / "XYZ00000001svr.dat", -1), firstRecord);
+}
+
+TEST_F(BoxOperations, AZTheServerRefusesIsToldOnceInTheJobLogAndToTheUpdater) {
+    box->sendTaxFiles(true);
+    ASSERT_EQ(sign("a\r\n").err, 0);
+    std::string reply;
+    ASSERT_EQ(z(reply), 0);
+    std::string serial = statusField(*box, "com1", 3);
+    TempDir server;
+    ChildProcess receiver(
+        {"python3", QUON_TAX_RECEIVER, "--folder", server.path().string(), "--answer", "20", "--refuse", "1"});
+    auto port = receiver.readLine();
+    ASSERT_TRUE(port && port->rfind("port ", 0) == 0);
+    box->webServer("http://127.0.0.1:" + port->substr(5) + "/tax");
+
+    EXPECT_EQ(box->updateServerTMP(serial, true, false), kDefaultIntervalMinutes);
+    EXPECT_NE(box->uploadNotice().find("HTTP 422"), std::string::npos) << box->uploadNotice();
+    EXPECT_NE(box->uploadNotice().find("_c.txt"), std::string::npos);
+    EXPECT_TRUE(prompter.shown().empty()) << "suppressed";
+    const std::string log = ReadWholeFile(dir / "QuonJobs.log");
+    EXPECT_NE(log.find("tax server | " + serial), std::string::npos) << log;
+    EXPECT_NE(log.find("| 422 | set aside: HTTP 422"), std::string::npos) << log;
+
+    // Told once: the next contact has nothing more to say of it.
+    EXPECT_EQ(box->updateServerTMP(serial, true, false), 20);
+    EXPECT_EQ(box->uploadNotice(), "");
+    EXPECT_EQ(splitLines(ReadWholeFile(dir / "QuonJobs.log")).size(), 1u);
+    box->zStatusView(serial);
+    ASSERT_FALSE(prompter.shown().empty());
+    EXPECT_NE(prompter.shown().back().text.find("απορρίφθηκε"), std::string::npos) << "never shown as sent";
+}
+
 }  // namespace quon::component

@@ -29,11 +29,12 @@ GENERATED = [USER_UNIT, KIOSK_UNIT, "usr/share/applications/quon-driver.desktop"
              "usr/share/applications/quon-otherquon.desktop", "usr/bin/QuonDriver"]
 EXPECTED = ([f"{PROGRAM_DIR}/{p}" for p in PROGRAMS + [COMPONENT, "quon-first-run"]] +
             [f"{PROGRAM_DIR}/defaults/Param.ini", f"{PROGRAM_DIR}/defaults/Param2.ini",
+             f"{PROGRAM_DIR}/defaults/Param3.ini",
              "usr/share/icons/hicolor/scalable/apps/quon-driver.svg",
              "usr/share/icons/hicolor/scalable/apps/quon-otherquon.svg",
              "lib/udev/rules.d/99-quon-serial.rules"] + GENERATED)
 # Settings the package never installs: quon-first-run or the programs make them.
-SETTINGS = ["Param.ini", "Param2.ini", "quonports.ini"]
+SETTINGS = ["Param.ini", "Param2.ini", "Param3.ini", "quonports.ini"]
 DOCUMENT = "ΚΑΦΕΤΕΡΙΑ\r\nΑΠΟΔΕΙΞΗ 7001\r\nΣΥΝΟΛΟ 3,50\r\n".encode("cp1253")
 WAIT = 30  # seconds for anything the driver does
 
@@ -207,7 +208,7 @@ class InstallTest(unittest.TestCase):
             (self.app / "quonports.ini").write_bytes(f"com1 = tcp:127.0.0.1:{emulator.port}\r\n".encode())
             service.start()
             drop, out = service.folder / "in", service.folder / "out"
-            for name in ["Param.ini", "Param2.ini"]:
+            for name in ["Param.ini", "Param2.ini", "Param3.ini"]:
                 self.assertEqual((self.app / name).read_bytes(),
                                  (self.app / "defaults" / name).read_bytes(), name)
             self.hand_over(drop / "document.txt", DOCUMENT)

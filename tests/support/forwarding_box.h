@@ -74,6 +74,7 @@ public:
     ERecord* eRecord() override { return real_.eRecord(); }
     void set_eRecordNothing() override { real_.set_eRecordNothing(); }
     void nextSigningId(const std::string& id) override { real_.nextSigningId(id); }
+    std::string uploadNotice() const override { return real_.uploadNotice(); }
 
 private:
     IBox& real_;

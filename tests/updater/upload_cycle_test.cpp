@@ -28,6 +28,7 @@ public:
     using ForwardingBox::webServer;
     std::deque<std::int16_t> results;
     std::vector<std::string> calls;
+    std::string notice;  // what the component tells of the last contact
 
     void webServer(const std::string& value) override {
         calls.push_back("webServer " + value);
@@ -40,6 +41,7 @@ public:
         if (!results.empty()) results.pop_front();
         return r;
     }
+    std::string uploadNotice() const override { return notice; }
 };
 
 constexpr LocalTime kNoon{2024, 3, 15, 12, 0, 0, 0};
@@ -77,6 +79,9 @@ TEST(UploadCycleRules, DeviceListKeepsEmptyLines) {
     EXPECT_EQ(deviceList("A\r\n\r\nB\r\n"), (std::vector<std::string>{"A", "", "B", ""}));
     EXPECT_EQ(deviceList("A\nB"), (std::vector<std::string>{"A\nB"})) << "only CR LF separates";
     EXPECT_EQ(deviceList(""), (std::vector<std::string>{""}));
+    EXPECT_EQ(deviceList("ABC12345678 \r\n\tDEF12345678\t \r\n  "),
+              (std::vector<std::string>{"ABC12345678", "DEF12345678", ""}))
+        << "a serial never holds a blank: a hand edit's are not part of it";
 }
 
 TEST(UploadCycleRules, TaxServerAddressNeedsTheSwitch) {
@@ -235,6 +240,43 @@ TEST_F(Cycle, MissingRecordOrNoServerContactsNothing) {
     app.write("Param2.ini", "[taxConnect]=True\r\n[webServer]=http://b/t\r\n");
     cycle.tick();
     EXPECT_EQ(box.calls.front(), "webServer http://b/t") << "Param2.ini is read on every tick";
+}
+
+TEST_F(Cycle, TheStatusLineTellsOnlyContactsThatHappened) {
+    at(100000);
+    cycle.tick();
+    EXPECT_EQ(cycle.status(), "ΕΑΦΔΣΣ ABC12345678 χωρίς επικοινωνία ακόμη") << "no record: never contacted";
+
+    // The first record, as the component makes it: due at once.
+    ASSERT_TRUE(writeSvrRecord(record("ABC12345678"), SvrRecord{kNeverContacted, 60}).ok());
+    box.results = {15};
+    cycle.tick();
+    EXPECT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(cycle.status(), "ΕΑΦΔΣΣ ABC12345678 επίκ στις 16/3/2024 15:46:40(15)");
+}
+
+TEST_F(Cycle, ASetAsideZAndAServerThatWantsNoMoreContactAreToldUntilTheNextContact) {
+    settings.boxSN = "ABC12345678\r\nDEF12345678";
+    writeRecord("ABC12345678", kNoon, 1);
+    writeRecord("DEF12345678", kNoon, 5);
+    const std::string refused =
+        "Η Γ.Γ.Π.Σ απέρριψε το ABC1234567824120523000007_c.txt (HTTP 422: totals): τέθηκε στην άκρη";
+    box.notice = refused;
+    box.results = {15};
+    at(61);
+    cycle.tick();
+    EXPECT_EQ(cycle.status(), "ΕΑΦΔΣΣ DEF12345678 επίκ στις 15/3/2024 12:00:00\n" + refused)
+        << "the line of the device examined after it still tells it";
+
+    box.notice.clear();
+    box.results = {0};
+    at(301);
+    cycle.tick();
+    EXPECT_EQ(readRecord("DEF12345678").interval, 0);
+    EXPECT_EQ(cycle.status(), std::string("ΕΑΦΔΣΣ DEF12345678 επίκ στις 15/3/2024 12:05:01(0)\n") + kNoMoreContactText);
+    at(100000);
+    cycle.tick();
+    EXPECT_EQ(box.calls.size(), 6u) << "ABC again after its 15 minutes; DEF never again";
 }
 
 TEST_F(Cycle, ANameThatLeavesTheFolderIsNeverUsed) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -37,6 +38,23 @@ TEST(QtPrompterInput, ASecretIsTypedWithoutBeingShown) {
         EXPECT_EQ(typed, std::optional<std::string>("κλειδί"));
         EXPECT_EQ(*echo, c.echo) << "hidden " << c.hidden;
     }
+}
+
+TEST(QtNonBlockingPrompter, AMessageOpensWithoutWaitingAndQuestionsAskNobody) {
+    testing::qtApp();
+    QtNonBlockingPrompter prompter;
+    // Returns at once: a service's next turn never waits for a click.
+    prompter.message({"Αποτυχία αποστολής (-2)", MsgIcon::Error, "Γ.Γ.Π.Σ"});
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QString::fromUtf8("Αποτυχία αποστολής (-2)"));
+    EXPECT_FALSE(shown->isModal());
+    shown->close();
+
+    EXPECT_EQ(prompter.question({"Συνέχεια;", MsgIcon::Question, "t", Answer::Cancel}), Answer::Cancel);
+    EXPECT_EQ(prompter.input({"Κλειδί;", "t", "", true}), std::nullopt);
 }
 
 }  // namespace

@@ -47,10 +47,11 @@ TEST(SvrRecord, PythonReadsWhatIsWritten) {
 TEST(SvrRecord, ReadsWhatPythonWrites) {
     TempDir dir;
     auto file = dir / "Xsvr.dat";
-    ASSERT_TRUE(runPython("import struct,sys\n"
-                          "open(sys.argv[1],'wb').write(struct.pack('<dh',45366.75,-300)+b'tail')\n"
-                          "print('ok')",
-                          file.string()));
+    ASSERT_TRUE(
+        runPython("import struct,sys\n"
+                  "open(sys.argv[1],'wb').write(struct.pack('<dh',45366.75,-300)+b'tail')\n"
+                  "print('ok')",
+                  file.string()));
     SvrRecord record = readSvrRecord(file, 1.0);
     EXPECT_EQ(record.lastTime, 45366.75);
     EXPECT_EQ(record.interval, -300);
@@ -78,8 +79,10 @@ TEST(SvrRecord, MissingAndShortFiles) {
 }
 
 TEST(SvrRecord, OleDatesRoundTrip) {
-    const LocalTime times[] = {
-        {2024, 2, 29, 23, 59, 59, 999}, {1899, 12, 30, 0, 0, 0, 0}, {2038, 1, 19, 3, 14, 8, 0}, {1999, 12, 31, 12, 0, 1, 500}};
+    const LocalTime times[] = {{2024, 2, 29, 23, 59, 59, 999},
+                               {1899, 12, 30, 0, 0, 0, 0},
+                               {2038, 1, 19, 3, 14, 8, 0},
+                               {1999, 12, 31, 12, 0, 1, 500}};
     for (const LocalTime& t : times) {
         LocalTime back = localTimeOf(oleDate(t));
         EXPECT_EQ((std::array{back.year, back.month, back.day, back.hour, back.minute, back.second, back.millisecond}),
@@ -88,4 +91,19 @@ TEST(SvrRecord, OleDatesRoundTrip) {
 }
 
 }  // namespace
+TEST(SvrRecord, AFirstRecordIsMadeOnlyWhereNoneIs) {
+    TempDir dir;
+    const auto file = dir.path() / "ABC12345678svr.dat";
+    auto made = createSvrRecord(file, SvrRecord{kNeverContacted, 60});
+    ASSERT_TRUE(made.ok()) << made.error();
+    EXPECT_TRUE(*made);
+    EXPECT_EQ(readSvrRecord(file, -1), (SvrRecord{kNeverContacted, 60}));
+    ASSERT_TRUE(writeSvrRecord(file, SvrRecord{45000.25, 0}).ok());
+    made = createSvrRecord(file, SvrRecord{kNeverContacted, 60});
+    ASSERT_TRUE(made.ok());
+    EXPECT_FALSE(*made);
+    EXPECT_EQ(readSvrRecord(file, -1), (SvrRecord{45000.25, 0})) << "a record there is never touched";
+    EXPECT_FALSE(createSvrRecord(dir.path() / "no" / "svr.dat", SvrRecord{}).ok());
+}
+
 }  // namespace quon
