@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "common/hex.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/text_file.h"
@@ -62,13 +63,7 @@ std::string sha256Hex(const std::vector<std::pair<std::string, std::string>>& fi
     unsigned int length = 0;
     EVP_DigestFinal_ex(context, digest, &length);
     EVP_MD_CTX_free(context);
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
-    }
-    return text;
+    return lowerHex(digest, length);
 }
 
 // One exchange: the server's judged answer, or why none came.
