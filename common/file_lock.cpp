@@ -12,6 +12,10 @@ namespace quon {
 Result<FileLock> FileLock::acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
     UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664));
     if (!fd) return Result<FileLock>::failure(lockFile.string() + ": " + std::strerror(errno));
+    return acquire(std::move(fd), lockFile, wait);
+}
+
+Result<FileLock> FileLock::acquire(UniqueFd fd, const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(5);
     for (;;) {

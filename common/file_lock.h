@@ -19,6 +19,9 @@ public:
     // trying for at most `wait`. A failure says why: the lock is held by
     // another process all that time, or the file cannot be opened.
     static Result<FileLock> acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds wait);
+    // The same on a lock file the caller opened (with modes of its own);
+    // `name` is for the message.
+    static Result<FileLock> acquire(UniqueFd fd, const std::filesystem::path& name, std::chrono::milliseconds wait);
 
     FileLock(FileLock&&) noexcept = default;
     FileLock& operator=(FileLock&&) noexcept = default;

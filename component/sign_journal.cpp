@@ -55,21 +55,21 @@ std::optional<std::string> headerValue(const std::vector<std::string>& lines, st
 
 }  // namespace
 
-SignJournal::SignJournal(fs::path folder) : folder_(std::move(folder)) {}
-
-SignJournal::PortLock::PortLock(const SignJournal& journal, const std::string& port) {
-    (void)makePrivateFolder(journal.folder_);
-    fs::path file = journal.folder_ / (fileNameOf(port) + ".lock");
-    fd_ = openPrivateDescriptor(file, O_RDWR);
-    // Without a lock file the signing still goes on: one program alone is the usual case.
-    if (fd_ >= 0) {
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
+std::string portBusyText(const std::string& port) {
+    return "Η ΕΑΦΔΣΣ της θύρας " + port + " εξυπηρετεί άλλο πρόγραμμα: δοκιμάστε ξανά";
 }
 
-SignJournal::PortLock::~PortLock() {
-    if (fd_ >= 0) ::close(fd_);  // releases the lock
+SignJournal::SignJournal(fs::path folder) : folder_(std::move(folder)) {}
+
+SignJournal::PortLock::PortLock(const SignJournal& journal, const std::string& port, std::chrono::milliseconds wait) {
+    (void)makePrivateFolder(journal.folder_);
+    fs::path file = journal.folder_ / (fileNameOf(port) + ".lock");
+    UniqueFd fd(openPrivateDescriptor(file, O_RDWR));
+    // Without a lock file the signing still goes on: one program alone is the usual case.
+    if (!fd) return;
+    auto lock = FileLock::acquire(std::move(fd), file, wait);
+    held_ = lock.ok();
+    if (held_) lock_.emplace(std::move(lock).value());
 }
 
 fs::path SignJournal::fileOf(const std::string& port) const { return folder_ / (fileNameOf(port) + ".journal"); }

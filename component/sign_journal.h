@@ -12,6 +12,7 @@
 // files are written: the next document gets its own entry and its own
 // answer, and an earlier document's files never fail a later one.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/device/ibox.h"
+#include "common/file_lock.h"
 #include "common/result.h"
 
 namespace quon::component {
@@ -40,19 +42,27 @@ struct UnwrittenFiles {
     std::string document;  // the bytes as signed
 };
 
+// What a caller is told when another process keeps the port (UTF-8).
+std::string portBusyText(const std::string& port);
+
 class SignJournal {
 public:
     // Held while one signing or Z runs on a port: the driver and the tool may
     // sign on the same device, and each must see the other's entry whole.
+    // The wait is bounded: a holder's exchange with the device is bounded by
+    // the link's time-outs, and one that never lets go (a process stopped in
+    // a debugger) makes the device busy for the others, never stuck.
     class PortLock {
     public:
-        PortLock(const SignJournal& journal, const std::string& port);
-        ~PortLock();
-        PortLock(const PortLock&) = delete;
-        PortLock& operator=(const PortLock&) = delete;
+        static constexpr std::chrono::milliseconds kWait{60'000};
+
+        PortLock(const SignJournal& journal, const std::string& port, std::chrono::milliseconds wait = kWait);
+        // False when another process held the port all the wait long.
+        bool held() const { return held_; }
 
     private:
-        int fd_ = -1;
+        std::optional<FileLock> lock_;
+        bool held_ = true;
     };
 
     explicit SignJournal(std::filesystem::path folder);

@@ -206,6 +206,7 @@ std::size_t writeUnwrittenFiles(ComponentContext& context) {
 
 Status keepFilesOfLostSigning(ComponentContext& context, const std::string& port) {
     SignJournal::PortLock lock(context.journal, port);
+    if (!lock.held()) return Status::failure(portBusyText(port));
     (void)writeUnwrittenFiles(context);
     auto pending = context.journal.pending(port);
     if (!pending) return Status::failure(pending.error());
@@ -224,6 +225,7 @@ Status keepFilesOfLostSigning(ComponentContext& context, const std::string& port
 SignResult signDocument(ComponentContext& context, SignJob job) {
     std::string digest = sha1Hex(job.document);
     SignJournal::PortLock lock(context.journal, job.port);
+    if (!lock.held()) return failure(kBusy, ansi(portBusyText(job.port)));
 
     if (job.test) {
         SigningRequest request("d//", job.document);

@@ -20,6 +20,7 @@ ZResult failureOf(const DeviceFailure& f) { return ZResult{f.code, f.text}; }
 
 ZResult closeDay(ComponentContext& context, const std::string& port, bool keepFiles) {
     SignJournal::PortLock lock(context.journal, port);
+    if (!lock.held()) return ZResult{kBusy, utf8ToWin1253(portBusyText(port))};
     DeviceFailure failure;
     auto status = readStatus(context, port, failure);
     if (!status) return failureOf(failure);

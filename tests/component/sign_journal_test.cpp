@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_file.h"
+#include "support/forked_child.h"
 #include "support/temp_dir.h"
 
 namespace quon::component {
@@ -90,6 +91,22 @@ TEST(SignJournal, TheZBeingClosed) {
     EXPECT_EQ(SignJournal(dir / "Journal").pendingZ("com1"), 680);
     ASSERT_TRUE(journal.clearZ("com1"));
     EXPECT_FALSE(journal.pendingZ("com1"));
+}
+
+TEST(SignJournal, APortHeldByAnotherProcessIsBusyAfterABoundedWaitAndFreeWhenItDies) {
+    TempDir dir;
+    SignJournal journal(dir / "Journal");
+    quon::testing::ForkedChild holder([&](quon::testing::ForkedChild& child) {
+        SignJournal::PortLock lock(journal, "com1");
+        child.send(lock.held() ? 'h' : 'x');
+        child.expect('q');  // holds it until told, or until killed
+        return 0;
+    });
+    ASSERT_TRUE(holder.expect('h'));
+    EXPECT_FALSE(SignJournal::PortLock(journal, "com1", std::chrono::milliseconds(200)).held());
+    EXPECT_TRUE(SignJournal::PortLock(journal, "com2", std::chrono::milliseconds(200)).held()) << "per port";
+    holder.kill();  // a killed holder lets go
+    EXPECT_TRUE(SignJournal::PortLock(journal, "com1", std::chrono::milliseconds(200)).held());
 }
 
 }  // namespace
