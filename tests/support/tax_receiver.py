@@ -164,6 +164,14 @@ class Ledger:
             self.count += 1
             return self.count
 
+    def has(self, key):
+        with self.lock:
+            return key in self.keys
+
+    def repeat(self, key):
+        with self.lock:
+            append(self.duplicates_path, "%s\n" % key)
+
     def accept(self, key, z, names):
         """True when the key is new (now recorded), False for a repeat."""
         with self.lock:
@@ -283,7 +291,11 @@ def main():
 
             status, why, answer = s.status, "as configured", s.answer
             if 200 <= s.status < 300:
-                if z.isdigit() and int(z) in s.refuse:
+                # A key the server has is answered 409 whatever else holds now.
+                if key and ledger.has(key):
+                    ledger.repeat(key)
+                    status, why = 409, "already received"
+                elif z.isdigit() and int(z) in s.refuse:
                     status, why = 422, "refused Z %s" % z
                     answer = b"Z %s refused: its files do not match the device's records\r\n" % z.encode()
                 elif key and ledger.accept(key, z, names):

@@ -72,8 +72,8 @@ class Receiver(unittest.TestCase):
         z7 = [("ABC1234567824120523000007_c.txt", b"Z 7\r\n"), ("ABC1234567824120500070001_e.txt", b"e\r\n")]
         self.assertEqual(self.post(7, "ABC12345678-0007-" + "a" * 64, z7), (200, b"7"), "no control file: the options")
         with open(self.control, "w") as f:
-            f.write("mode=ok\nminutes=3\nrefuse=8\nunknown=1\n")
-        self.assertEqual(self.post(7, "ABC12345678-0007-" + "a" * 64, z7), (409, b"3\r\n"))
+            f.write("mode=ok\nminutes=3\nrefuse=7,8\nunknown=1\n")
+        self.assertEqual(self.post(7, "ABC12345678-0007-" + "a" * 64, z7), (409, b"3\r\n"), "had before its refusal")
         self.assertEqual(self.post(8, "ABC12345678-0008-" + "b" * 64)[0], 422)
         self.assertEqual(self.post(), (200, b"3\r\n"), "an idle contact learns the interval")
 
