@@ -634,7 +634,11 @@ void SigningEngine::ExecuteAll() {
 
 void SigningEngine::ExecuteAllBoxOff() {
     const fs::path spool = startOfTick();
-    auto job = chooseJob(listFiles(spool, "*"));
+    // Every device's jobs, in folder order; never an answer another program
+    // waits for, nor a file still being written.
+    std::vector<std::string> waiting = listFiles(spool, "*");
+    std::erase_if(waiting, [](const std::string& name) { return JobName::parse(name).isNoJob(); });
+    auto job = chooseJob(waiting);
     if (!job) return;
     current_ = *job;
     JobRun(*this, *job).executeAllBoxOff();

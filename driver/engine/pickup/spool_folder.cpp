@@ -58,6 +58,8 @@ bool JobName::isSpecial() const { return isCopy() || jobCode == kReissueCode; }
 
 bool JobName::isWeb() const { return name.compare(0, 3, "web") == 0; }
 
+bool JobName::isNoJob() const { return name.compare(0, 3, "res") == 0 || name.find(".tmp-") != std::string::npos; }
+
 std::string newJobCode(const LocalTime& t) {
     const std::string code = formatHHMMSS(t);
     return code.compare(0, 5, "00000") == 0 ? std::string("000010") : code;

@@ -53,6 +53,9 @@ struct JobName {
     bool isSpecial() const;
     // Put in the spool folder by another program and answered with "res...".
     bool isWeb() const;
+    // No job at all: the answer to a "web" job waiting for its program
+    // ("res..."), or a file still being written under a temporary name.
+    bool isNoJob() const;
 };
 
 // The job code of a document taken at `t`: the time as "HHMMSS". The first

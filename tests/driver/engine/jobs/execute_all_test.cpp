@@ -290,6 +290,17 @@ TEST_F(EngineTest, OutOfOrderJobsArePrintedWithTheStatementAndAnswered98) {
     spool("unmarked\r\n");
     engine->jobTick();
     EXPECT_EQ(result(), " 98 \r\n\r\n") << "98 also for an unsigned document";
+
+    // The answer another program waits for, and a file still being written,
+    // are no jobs: never printed, never taken away.
+    const fs::path folder = spoolFolder(drive.path());
+    ASSERT_TRUE(writeFile(folder / "res0042", " 0 \r\nanswer\r\n"));
+    ASSERT_TRUE(writeFile(folder / "QQQ0000000114300500.tmp-77", "half"));
+    fs::remove(work / "out.prn");
+    engine->jobTick();
+    EXPECT_FALSE(fs::exists(work / "out.prn"));
+    EXPECT_TRUE(fs::exists(folder / "res0042"));
+    EXPECT_TRUE(fs::exists(folder / "QQQ0000000114300500.tmp-77"));
 }
 
 }  // namespace

@@ -258,7 +258,8 @@ TEST_F(EngineTest, NamesOfOtherProgramsAreTakenOutOfOrderWithoutCopies) {
         SCOPED_TRACE(std::string("reprint flag ") + reprint);
         work.write("Documents.Dat",
                    testing::docTypeRecord("TIMOLOGIO", '2', reprint, {"COPY ONE", "COPY TWO"}, "INVOICE", "ORIGINAL"));
-        for (const char* name : {"web123", "res1", "ABC12345678143"}) {
+        // ("res..." names are answers waiting for their program, never jobs.)
+        for (const char* name : {"web123", "ABC12345678143"}) {
             SCOPED_TRACE(name);
             drive.write(std::string("BBox/Spool/") + name, "TIMOLOGIO 5\r\nORIGINAL\r\n");
             EXPECT_NO_THROW(engine->jobTick());
