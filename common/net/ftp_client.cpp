@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/codec.h"
 #include "common/net/ftp_paths.h"
+#include "common/number_text.h"
 #include "common/private_files.h"
 
 namespace quon {
@@ -68,6 +70,27 @@ struct Sink {
 // What a request without a transfer hands over ("Content-Length" lines of a
 // size lookup) is dropped: libcurl would write it to the program's output.
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// The server's answers to a request, line by line (a FEAT's features).
+size_t collect(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// A feature line of a FEAT answer is one blank, the feature, its parameters.
+bool announcesUtf8(const std::string& answers) {
+    std::size_t start = 0;
+    while (start < answers.size()) {
+        std::size_t end = answers.find('\n', start);
+        if (end == std::string::npos) end = answers.size();
+        std::string line = answers.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 5 || line[0] != ' ') continue;
+        if (upperAscii(line.substr(1, line.find(' ', 1) - 1)) == "UTF8") return true;
+    }
+    return false;
+}
 
 size_t writeToSink(char* data, size_t size, size_t count, void* target) {
     auto* sink = static_cast<Sink*>(target);
@@ -160,14 +183,22 @@ public:
     CurlFtpSession(const CurlFtpSession&) = delete;
     CurlFtpSession& operator=(const CurlFtpSession&) = delete;
 
+    // The login, then the server's features: names go to a server that
+    // announces UTF8 in UTF-8 (switched on for those that want OPTS first;
+    // one that refuses OPTS still takes them). A server without FEAT
+    // announces nothing.
     Status login() {
-        prepare(ftp::folderUrl(server_, {}));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        return perform("logging in");
+        std::string answers;
+        if (Status done = performWithCommand("*FEAT", &answers); !done) return done;
+        if (!announcesUtf8(answers)) return success();
+        utf8Names_ = true;
+        return performWithCommand("*OPTS UTF8 ON", nullptr);
     }
 
+    bool namesInUtf8() const override { return utf8Names_; }
+
     Status changeFolder(const std::string& folder) override {
-        auto parsed = ftp::parseFolder(folder);
+        auto parsed = ftp::parseFolder(onServer(folder));
         if (!parsed) return Status::failure(parsed.error());
         prepare(ftp::folderUrl(server_, *parsed));
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
@@ -180,7 +211,7 @@ public:
 
     FtpLookup find(const std::string& name) override {
         FtpLookup lookup;
-        auto file = ftp::resolveFile(folder_, name);
+        auto file = ftp::resolveFile(folder_, onServer(name));
         if (!file) {
             lookup.error = file.error();
             return lookup;
@@ -211,7 +242,7 @@ public:
     }
 
     Status fetch(const std::string& name, const fs::path& localPath, const ProgressReport& progress) override {
-        auto file = ftp::resolveFile(folder_, name);
+        auto file = ftp::resolveFile(folder_, onServer(name));
         if (!file) return Status::failure(file.error());
         auto temporary = createTemporaryBeside(localPath);
         if (!temporary) return Status::failure(temporary.error());
@@ -231,7 +262,7 @@ public:
     }
 
     Status remove(const std::string& name) override {
-        auto file = ftp::resolveFile(folder_, name);
+        auto file = ftp::resolveFile(folder_, onServer(name));
         if (!file) return Status::failure(file.error());
         // DELE after curl has changed into the file's folder; the name is a
         // checked one, so it cannot carry a second command.
@@ -248,7 +279,7 @@ public:
     }
 
     Status put(const fs::path& localFile, const std::string& remoteName) override {
-        auto file = ftp::resolveFile(folder_, remoteName);
+        auto file = ftp::resolveFile(folder_, onServer(remoteName));
         if (!file) return Status::failure(file.error());
         std::FILE* source = std::fopen(localFile.c_str(), "rb");
         if (!source) return Status::failure(errnoText(localFile, errno));
@@ -269,6 +300,9 @@ public:
     }
 
 private:
+    // A name as the server takes it.
+    std::string onServer(const std::string& name) const { return utf8Names_ ? win1253ToUtf8(name) : name; }
+
     // Every request starts from the same options. curl_easy_reset keeps the
     // open connection, so the session stays logged in between calls.
     void prepare(const std::string& url) {
@@ -341,6 +375,25 @@ private:
         return success();
     }
 
+    // A request on the login folder that sends `command` (a leading "*": its
+    // refusal is no failure); the server's answers go to `answers`.
+    Status performWithCommand(const char* command, std::string* answers) {
+        curl_slist* commands = curl_slist_append(nullptr, command);
+        if (!commands) return Status::failure("out of memory");
+        prepare(ftp::folderUrl(server_, {}));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, commands);
+        if (answers) {
+            curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, collect);
+            curl_easy_setopt(curl_, CURLOPT_HEADERDATA, answers);
+        }
+        Status done = perform("logging in");
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, discard);
+        curl_slist_free_all(commands);
+        return done;
+    }
+
     Status perform(const std::string& what) {
         const CURLcode rc = curl_easy_perform(curl_);
         if (rc == CURLE_OK) return success();
@@ -361,6 +414,7 @@ private:
     const FtpOptions options_;
     ftp::RemoteFolder folder_;
     bool usesTls_ = false;
+    bool utf8Names_ = false;
     TransferWatch watch_;
     char errorText_[CURL_ERROR_SIZE] = {};
 };

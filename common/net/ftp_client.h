@@ -60,6 +60,9 @@ struct FtpLookup {
     std::string error;  // for Failed
 };
 
+// Folder and file names are given as the system keeps its texts (Windows-1253,
+// as Param.ini holds them) and reach the server in UTF-8 when it announces
+// UTF8 among its features, as they are otherwise.
 class IFtpSession {
 public:
     virtual ~IFtpSession() = default;
@@ -76,6 +79,8 @@ public:
     virtual Status remove(const std::string& name) = 0;
     // Sends `localFile` to the folder as `remoteName` (binary), replacing it.
     virtual Status put(const std::filesystem::path& localFile, const std::string& remoteName) = 0;
+    // The server announced UTF8 at the login: names go to it in UTF-8.
+    virtual bool namesInUtf8() const = 0;
 };
 
 class IFtpClient {

@@ -53,6 +53,10 @@ void FtpServer::start() {
     if (options_.stallAfterBytes > 0)
         argv.insert(argv.end(), {"--stall-after", std::to_string(options_.stallAfterBytes)});
     if (options_.refuseDelete) argv.push_back("--refuse-delete");
+    if (!options_.growOnFirstFetch.empty())
+        argv.insert(argv.end(), {"--grow-on-first-fetch", options_.growOnFirstFetch});
+    if (!options_.handOver.empty()) argv.insert(argv.end(), {"--hand-over", options_.handOver.string()});
+    if (options_.legacyNames) argv.push_back("--legacy-names");
 
     auto process = std::make_unique<ChildProcess>(argv);
     const auto line = process->readLine(std::chrono::seconds(20));

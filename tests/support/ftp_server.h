@@ -28,6 +28,15 @@ struct FtpServerOptions {
     std::uint64_t stallAfterBytes = 0;
     // DELE is answered 550.
     bool refuseDelete = false;
+    // The first download appends this to its file before sending it: the
+    // file grows between its lookup and its fetch.
+    std::string growOnFirstFetch;
+    // A point-of-sale program that writes its next document the moment it
+    // sees the answer: when B.Out arrives, the first file of this folder (in
+    // name order) becomes B.txt beside it before the upload is answered.
+    std::filesystem::path handOver;
+    // The server does not announce UTF8: names are the bytes they were sent as.
+    bool legacyNames = false;
 };
 
 class FtpServer {

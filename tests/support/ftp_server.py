@@ -14,6 +14,14 @@ control and the data connection.
 --stall-after N: every download sends N bytes, then nothing more while the
 data connection stays open.
 --refuse-delete: DELE is answered 550.
+--grow-on-first-fetch TEXT: the first RETR appends TEXT to its file before
+sending it, as a program still writing the file would; the bytes sent are
+more than SIZE gave a moment before.
+--hand-over FOLDER: a point-of-sale program that writes its next document as
+soon as it sees the answer: when B.Out has arrived, the first file of FOLDER
+(in name order) becomes B.txt beside it, before the upload is answered.
+--legacy-names: a server that does not announce UTF8: names are taken and
+given back as the bytes they are.
 """
 import argparse
 import logging
@@ -21,6 +29,7 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib import handlers
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -83,6 +92,9 @@ def main():
     ap.add_argument("--tls", choices=["optional", "required"])
     ap.add_argument("--stall-after", type=int, default=0)
     ap.add_argument("--refuse-delete", action="store_true")
+    ap.add_argument("--grow-on-first-fetch")
+    ap.add_argument("--hand-over")
+    ap.add_argument("--legacy-names", action="store_true")
     ap.add_argument("--state-folder", required=True)
     args = ap.parse_args()
     logging.basicConfig(level=logging.ERROR)
@@ -123,6 +135,37 @@ def main():
                 return None
             return base.ftp_DELE(self, path)
 
+        def ftp_RETR(self, file):
+            if args.grow_on_first_fetch is not None and not grown[0]:
+                grown[0] = True
+                with open(file, "ab") as f:
+                    f.write(os.fsencode(args.grow_on_first_fetch))
+            return base.ftp_RETR(self, file)
+
+        def on_file_received(self, file):
+            folder, name = os.path.split(file)
+            if not args.hand_over or not name.endswith(".Out"):
+                return
+            waiting = sorted(os.listdir(args.hand_over))
+            if waiting:
+                os.replace(os.path.join(args.hand_over, waiting[0]),
+                           os.path.join(folder, name[:-len(".Out")] + ".txt"))
+
+    class LegacyNames(Handler):
+        unicode_errors = "surrogateescape"
+
+        def push(self, s):
+            # FTPHandler.push with the bytes of a name given back as they came
+            handlers.asynchat.async_chat.push(self, s.encode("utf8", "surrogateescape"))
+
+        def ftp_FEAT(self, line):
+            self.push("211-Features supported:\r\n EPRT\r\n EPSV\r\n MDTM\r\n SIZE\r\n")
+            self.respond("211 End FEAT.")
+
+    grown = [False]
+
+    if args.legacy_names:
+        Handler = LegacyNames
     Handler.authorizer = authorizer
     Handler.permit_foreign_addresses = False
     if args.tls:

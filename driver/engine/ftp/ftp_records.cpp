@@ -20,12 +20,14 @@ const char* word(FtpRecord::State state) {
         case FtpRecord::State::Signing: return "signing";
         case FtpRecord::State::Answered: return "answered";
         case FtpRecord::State::Spooled: return "spooled";
+        case FtpRecord::State::Deleted: return "deleted";
     }
     return "signing";
 }
 
 std::optional<FtpRecord::State> stateOf(const std::string& text) {
-    for (auto state : {FtpRecord::State::Signing, FtpRecord::State::Answered, FtpRecord::State::Spooled})
+    for (auto state : {FtpRecord::State::Signing, FtpRecord::State::Answered, FtpRecord::State::Spooled,
+                       FtpRecord::State::Deleted})
         if (text == word(state)) return state;
     return std::nullopt;
 }

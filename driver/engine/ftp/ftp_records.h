@@ -1,11 +1,11 @@
 #pragma once
 // What the driver remembers of a document fetched from an FTP server until
-// the server has deleted it, so that a document is issued once however often
-// it is fetched: the program may be stopped between signing a document and
-// deleting it on the server, or the server may refuse the deletion. The
-// document fetched again is recognised by its source (server, user, folder,
-// name), size and content; its answer is sent again and it is deleted, never
-// signed a second time.
+// the server has deleted it and has its answer, so that a document is issued
+// once however often it is fetched, and answered: the program may be stopped
+// between signing a document and deleting it on the server, or between the
+// deletion and the answer, or the server may refuse either. The document
+// fetched again is recognised by its source (server, user, folder, name),
+// size and content; it is deleted and answered, never signed a second time.
 //
 // One file per source, beside the job journal:
 //   state word CR LF size CR LF SHA-1 of the content CR LF signing ID CR LF
@@ -25,6 +25,7 @@ struct FtpRecord {
         Signing,   // handed to the device; its answer not yet kept
         Answered,  // signed (or refused) and answered: `answer` is what was sent back
         Spooled,   // put into the spool folder (once its pending marker is gone)
+        Deleted,   // deleted on the server; `answer` is still to be sent back
     } state = State::Signing;
     std::uint64_t size = 0;
     std::string sha1;                      // of the file as the server gave it

@@ -10,7 +10,9 @@
 #include "driver/config/startup_texts.h"
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
+#include "common/wildcard.h"
 #include "driver/engine/pickup/job_pieces.h"
+#include "driver/engine/pickup/kept_sources.h"
 #include "driver/engine/pickup/source_identity.h"
 #include "driver/engine/pickup/source_watch.h"
 #include "driver/engine/pickup/spool_folder.h"
@@ -73,17 +75,43 @@ bool FtpSpooler::due() const {
     return elapsed < 0 || elapsed >= static_cast<std::int64_t>(d_.drv.FtpInterval_) * kMillisecondsPerSecond;
 }
 
+bool FtpSpooler::secondLookDue(const std::string& item) const {
+    const auto look = looks_.find(item);
+    if (look == looks_.end() || !look->second.atPoll) return false;
+    const std::int64_t elapsed = millisecondsOf(d_.clock.now()) - look->second.since;
+    return elapsed < 0 || elapsed >= kSettleTime.count();
+}
+
+bool FtpSpooler::settled(const std::string& item, const FtpLookup& found) {
+    const std::int64_t now = millisecondsOf(d_.clock.now());
+    const auto look = looks_.find(item);
+    if (look == looks_.end() || look->second.size != found.size || look->second.modified != found.modified ||
+        now < look->second.since) {
+        looks_[item] = Look{found.size, found.modified, now, fullPoll_};
+        return false;
+    }
+    return now - look->second.since >= kSettleTime.count();
+}
+
 void FtpSpooler::pollRemoteSources() {
-    if (!due()) return;
+    const bool full = fullPoll_ = due();
+    if (!full && looks_.empty()) return;
     const std::vector<std::string> sources = splitList(d_.drv.FileIn);
+    // Between polls, only the sources whose file waits for its second look.
+    if (!full && std::none_of(sources.begin(), sources.end(), [&](const std::string& s) { return secondLookDue(s); }))
+        return;
     const std::vector<std::string> outputs = splitList(d_.drv.OutPrnNet_);
     piecesThisPoll_ = 0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!isFtpSource(sources[i])) continue;
+        if (!isFtpSource(sources[i]) || (!full && !secondLookDue(sources[i]))) continue;
         TimersOff off(engine_);
         handle(i, sources[i], sources.size(), outputs);
     }
-    lastPollEnd_ = millisecondsOf(d_.clock.now());
+    // Sources no longer in the list are not looked at again.
+    std::erase_if(looks_, [&](const auto& look) {
+        return std::find(sources.begin(), sources.end(), look.first) == sources.end();
+    });
+    if (full) lastPollEnd_ = millisecondsOf(d_.clock.now());
 }
 
 void FtpSpooler::handle(std::size_t position, const std::string& item, std::size_t sourceCount,
@@ -98,13 +126,44 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
     const int printerIndex = outputs.size() >= sourceCount ? static_cast<int>(position) : 0;
     d_.drv.Pri_ = static_cast<std::size_t>(printerIndex) < outputs.size() ? outputs[printerIndex] : std::string();
 
+    // A spooled document counts once its jobs did reach the spool folder.
+    std::optional<FtpRecord> earlier = records_.find(*source);
+    if (earlier && earlier->state == FtpRecord::State::Spooled && records_.pending(*source)) {
+        records_.forget(*source);
+        earlier.reset();
+    }
+
     const fs::path local = localPathOf(*source);
+    removeLeftovers(local);
     Fetched fetched{fetchedPathFor(local)};
-    if (FtpGetFileQuon(transferFor(*source), *source, fetched.path, &fetched.modified) != FtpFetch::Fetched) return;
+    FtpLookup found;
+    bool lookedWhole = false;
+    const FtpFetch got = FtpGetFileQuon(
+        transferFor(*source), *source, fetched.path,
+        [&](const FtpLookup& lookup) { return lookedWhole = settled(item, lookup); }, &found);
+    if (got == FtpFetch::NotFound) {
+        looks_.erase(item);
+        // An empty file is a new document whose writing has begun.
+        const bool nameFree = found.kind == FtpLookup::Kind::NotFound;
+        if (earlier && nameFree) answerGoneDocument(*source, *earlier);
+        else if (earlier && earlier->state == FtpRecord::State::Deleted)
+            dropStaleAnswer(*source, *earlier);
+        return;
+    }
+    if (got == FtpFetch::NotWhole) {
+        // Bytes that did not match the lookup: two more looks before the next try.
+        if (lookedWhole) looks_.erase(item);
+        // Whatever is being written under the name is a new document.
+        if (earlier && earlier->state == FtpRecord::State::Deleted) dropStaleAnswer(*source, *earlier);
+        return;
+    }
+    if (got != FtpFetch::Fetched) return;
+    looks_.erase(item);
     lastFailure_.erase(describeFtpSource(*source));
     std::error_code sizeError;
     fetched.size = fs::file_size(fetched.path, sizeError);
     fetched.sha1 = contentHash(fetched.path, d_.pieceSize);
+    fetched.modified = found.modified;
     if (sizeError || fetched.sha1.empty()) {
         logLine("FTP " + describeFtpSource(*source) + ": the fetched file cannot be read: " + fetched.path.string());
         std::error_code ec;
@@ -112,22 +171,25 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
         return;
     }
 
-    // The record of this source counts when it is of this very file (and,
-    // for a spooled one, when its jobs did reach the spool folder). The same
-    // bytes written again after the file was deleted are a new document: the
-    // server's time of the file tells them apart, when it tells.
-    std::optional<FtpRecord> earlier = records_.find(*source);
-    const bool rewritten = earlier && earlier->modified && fetched.modified && *earlier->modified != *fetched.modified;
-    if (earlier && (earlier->size != fetched.size || earlier->sha1 != fetched.sha1 || rewritten ||
-                    (earlier->state == FtpRecord::State::Spooled && records_.pending(*source)))) {
-        records_.forget(*source);
-        earlier.reset();
-    }
-    if (earlier && earlier->state != FtpRecord::State::Signing) {
-        std::error_code ec;
-        fs::remove(fetched.path, ec);
-        finishEarlier(*source, *earlier);
-        return;
+    // The record of this source counts when it is of this very file, not yet
+    // deleted. The same bytes written again after the file was deleted are a
+    // new document: the server's time of the file tells them apart, when it
+    // tells.
+    if (earlier) {
+        const bool rewritten =
+            earlier->modified && fetched.modified && *earlier->modified != *fetched.modified;
+        const bool same = earlier->state != FtpRecord::State::Deleted && earlier->size == fetched.size &&
+                          earlier->sha1 == fetched.sha1 && !rewritten;
+        if (same && earlier->state != FtpRecord::State::Signing) {
+            std::error_code ec;
+            fs::remove(fetched.path, ec);
+            finish(*source, *earlier);
+            return;
+        }
+        if (!same) {
+            dropStaleAnswer(*source, *earlier);
+            earlier.reset();
+        }
     }
 
     const bool outOfOrder = !d_.drv.InactiveBox_.empty();
@@ -172,9 +234,14 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
     }
     entry.state = FtpRecord::State::Answered;
     entry.answer = *answer;
-    if (!records_.record(source, entry))
-        logLine("FTP " + describeFtpSource(source) + ": the answer's record cannot be written");
-    if (sendAnswer(source, entry.answer)) deleteRemote(source);
+    // The answer is kept before the deletion: once the document is gone from
+    // the server, the record is all that can answer for it.
+    if (!records_.record(source, entry)) {
+        logLine("FTP " + describeFtpSource(source) +
+                ": the document is left on the server: the record of its answer cannot be written");
+        return;
+    }
+    finish(source, entry);
 }
 
 void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched& fetched, bool outOfOrder) {
@@ -227,45 +294,96 @@ void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched&
         records_.forget(source);
         return;
     }
-    if (!entry.answer.empty() && !sendAnswer(source, entry.answer)) return;
-    deleteRemote(source);
+    finish(source, entry);
 }
 
-void FtpSpooler::finishEarlier(const FtpSource& source, const FtpRecord& record) {
-    if (!record.answer.empty() && !sendAnswer(source, record.answer)) return;
-    deleteRemote(source);
+void FtpSpooler::finish(const FtpSource& source, FtpRecord entry) {
+    if (!FtpDeleteFileQuon(transferFor(source), source)) {
+        // The record stays: the file fetched again is recognised, and only
+        // its deletion and its answer are tried again.
+        if (!entry.answer.empty()) tellAnswerFailed(source);
+        return;
+    }
+    answerGoneDocument(source, std::move(entry));
+}
+
+void FtpSpooler::answerGoneDocument(const FtpSource& source, FtpRecord entry) {
+    const bool answerOwed = entry.state != FtpRecord::State::Signing && !entry.answer.empty();
+    if (!answerOwed) {
+        records_.forget(source);
+        return;
+    }
+    if (entry.state != FtpRecord::State::Deleted) {
+        entry.state = FtpRecord::State::Deleted;
+        if (!records_.record(source, entry))
+            logLine("FTP " + describeFtpSource(source) + ": the record of the deleted document cannot be written");
+    }
+    if (sendAnswer(source, entry.answer)) records_.forget(source);
+    else
+        tellAnswerFailed(source);
+}
+
+void FtpSpooler::dropStaleAnswer(const FtpSource& source, const FtpRecord& entry) {
+    if (entry.state != FtpRecord::State::Signing && !entry.answer.empty()) {
+        const std::vector<std::string> lines = splitLines(entry.answer);
+        logLine("FTP " + describeFtpSource(source) +
+                ": a new document took the name of one already issued, whose answer is not known to have gone "
+                "back; that answer is not sent now, it was: " +
+                win1253ToUtf8(lines.size() > 1 ? lines[0] + " " + lines[1] : entry.answer));
+    }
+    records_.forget(source);
 }
 
 Status FtpSpooler::placeLocally(const Fetched& fetched, const fs::path& local) const {
     std::error_code ec;
-    if (!d_.drv.Cnv2437_) {
-        fs::rename(fetched.path, local, ec);
-        if (ec) return Status::failure(local.string() + ": " + ec.message());
-        return success();
-    }
-    fs::path converted = fetched.path;
-    converted += ".dos";
-    {
+    fs::path placed = fetched.path;
+    if (d_.drv.Cnv2437_) {
+        placed += ".dos";
         PieceReader reader(fetched.path);
-        std::ofstream out(converted, std::ios::binary | std::ios::trunc);
+        std::ofstream out(placed, std::ios::binary | std::ios::trunc);
         std::string piece;
         while (out && reader.next(piece)) out << winToDosGreek(piece);
         out.flush();
         if (!out || !reader.error().empty()) {
-            fs::remove(converted, ec);
+            fs::remove(placed, ec);
             return Status::failure(local.string() + ": the DOS Greek copy cannot be written");
         }
     }
-    fs::rename(converted, local, ec);
-    if (ec) {
-        fs::remove(converted, ec);
-        return Status::failure(local.string() + ": " + ec.message());
+    // Noted as taken before it appears at the local path, so that a local
+    // source watching that folder never sends it to the device a second
+    // time; a rename keeps the file, its size and its time as noted.
+    std::optional<SourceIdentity> id = identityOf(placed);
+    if (id) id->sha1 = d_.drv.Cnv2437_ ? contentHash(placed, d_.pieceSize) : fetched.sha1;
+    Status noted = id && !id->sha1.empty()
+                       ? KeptSources(d_.drive).add(local.string(), *id)
+                       : Status::failure(placed.string() + ": cannot be read");
+    if (noted) {
+        fs::rename(placed, local, ec);
+        if (ec) noted = Status::failure(local.string() + ": " + ec.message());
+    } else {
+        noted = Status::failure(local.string() + ": not noted as taken for the local sources: " + noted.error());
     }
-    return success();
+    if (!noted && placed != fetched.path) fs::remove(placed, ec);
+    return noted;
+}
+
+void FtpSpooler::removeLeftovers(const fs::path& local) {
+    if (!tidied_.insert(local.string()).second) return;
+    const fs::path fetched = fetchedPathFor(local);
+    fs::path converted = fetched;
+    converted += ".dos";
+    std::error_code ec;
+    fs::remove(fetched, ec);
+    fs::remove(converted, ec);
+    // The FTP client's own temporary files beside the fetched file.
+    const fs::path folder = fetched.parent_path().empty() ? fs::path(".") : fetched.parent_path();
+    for (const std::string& name : listFiles(folder, "." + fetched.filename().string() + ".*.part"))
+        fs::remove(folder / name, ec);
 }
 
 bool FtpSpooler::sendAnswer(const FtpSource& source, const std::string& answer) {
-    const fs::path outFile = d_.currentFolder / (answerBaseName(source.localPath) + ".Out");
+    const std::string answerName = answerBaseName(source.localPath) + ".Out";
+    const fs::path outFile = d_.currentFolder / answerName;
     const fs::path resultFile = commandResultPath(d_.currentFolder, {});
     bool sent = false;
     if (Status written = replaceFile(outFile, answer); !written) {
@@ -273,17 +391,17 @@ bool FtpSpooler::sendAnswer(const FtpSource& source, const std::string& answer) 
     } else if (Status result = replaceFile(resultFile, answer); !result) {
         logLine("FTP " + describeFtpSource(source) + ": " + result.error());
     } else {
-        sent = FtpPutFileQuon(transferFor(source), source, outFile, resultFile);
+        sent = FtpPutFileQuon(transferFor(source), source, outFile, answerName, resultFile);
     }
-    if (!sent && !d_.drv.SupressError_)
-        engine_.msgBoxQuon(ftp_text::kSendFailed, MsgIcon::Error, texts::kDeviceMessageTitle);
+    if (sent) answerOutage_.erase(describeFtpSource(source));
     return sent;
 }
 
-void FtpSpooler::deleteRemote(const FtpSource& source) {
-    if (FtpDeleteFileQuon(transferFor(source), source)) records_.forget(source);
-    // Otherwise the record stays: the file fetched again is recognised and
-    // only its deletion is tried again.
+void FtpSpooler::tellAnswerFailed(const FtpSource& source) {
+    // Once until an answer of this source goes back: the box holds up the
+    // local documents while it waits for a click.
+    if (!answerOutage_.insert(describeFtpSource(source)).second) return;
+    if (!d_.drv.SupressError_) engine_.msgBoxQuon(ftp_text::kSendFailed, MsgIcon::Error, texts::kDeviceMessageTitle);
 }
 
 FtpTransferDeps FtpSpooler::transferFor(const FtpSource& source) {

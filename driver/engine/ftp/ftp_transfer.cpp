@@ -56,12 +56,13 @@ std::unique_ptr<IFtpSession> openAndConnect(const FtpTransferDeps& d, const FtpS
 }  // namespace
 
 FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const fs::path& saveTo,
-                        std::optional<std::int64_t>* modified) {
+                        const std::function<bool(const FtpLookup&)>& whole, FtpLookup* lookup) {
     std::unique_ptr<IFtpSession> session = openAndConnect(d, source, FtpDataMode::Passive);
     if (!session) return FtpFetch::NoConnection;
     d.view.setStage(ftp_text::kReading);
     d.view.repaint();
     const FtpLookup found = session->find(source.file);
+    if (lookup) *lookup = found;
     if (found.kind == FtpLookup::Kind::Failed) {
         logFailure(d, source, "lookup", found.error);
         return FtpFetch::Failed;
@@ -71,7 +72,7 @@ FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const
         d.view.repaint();
         return FtpFetch::NotFound;
     }
-    if (modified) *modified = found.modified;
+    if (whole && !whole(found)) return FtpFetch::NotWhole;
     d.view.setStage(ftp_text::kCopying);
     d.view.repaint();
     auto lastPaint = std::chrono::steady_clock::now();
@@ -85,6 +86,16 @@ FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const
     if (!fetched) {
         logFailure(d, source, "fetch", fetched.error());
         return FtpFetch::Failed;
+    }
+    // Written to since the lookup: the bytes may be a part of the document.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(saveTo, ec);
+    if (ec || size != found.size) {
+        logFailure(d, source, "fetch",
+                   std::to_string(ec ? 0 : size) + " bytes arrived where the server gave " +
+                       std::to_string(found.size) + ": the file is still being written");
+        fs::remove(saveTo, ec);
+        return FtpFetch::NotWhole;
     }
     return FtpFetch::Fetched;
 }
@@ -102,13 +113,13 @@ bool FtpDeleteFileQuon(const FtpTransferDeps& d, const FtpSource& source) {
 }
 
 bool FtpPutFileQuon(const FtpTransferDeps& d, const FtpSource& source, const fs::path& answerFile,
-                    const fs::path& resultFile) {
+                    const std::string& answerName, const fs::path& resultFile) {
     std::unique_ptr<IFtpSession> session = openAndConnect(d, source, FtpDataMode::Active);
     if (!session) return false;
     d.view.setStage(ftp_text::kWriting);
     d.view.repaint();
-    Status sent = session->put(answerFile, answerFile.filename().string());
-    if (!sent) logFailure(d, source, "send " + answerFile.filename().string(), sent.error());
+    Status sent = session->put(answerFile, answerName);
+    if (!sent) logFailure(d, source, "send " + answerName, sent.error());
     if (Status result = session->put(resultFile, "Result"); !result)
         logFailure(d, source, "send Result", result.error());
     if (!sent) return false;

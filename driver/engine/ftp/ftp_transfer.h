@@ -26,23 +26,28 @@ struct FtpTransferDeps {
 enum class FtpFetch {
     Fetched,       // the remote file is at the path given, byte for byte
     NotFound,      // absent, or of size 0
+    NotWhole,      // there, but still being written: nothing fetched
     Failed,        // found, but the transfer failed
     NoConnection,  // the library could not be set up, or the login failed
 };
 
 // Up to three openings of the library, one login (passive mode), the lookup
 // and the byte-exact fetch to `saveTo`, replacing it. The remote file stays:
-// the caller deletes it once the document is safely in hand. `modified`
-// gets when the server says the file was last written, when it says so.
+// the caller deletes it once the document is safely in hand.
+//
+// A file is fetched only when `whole` says, from the lookup, that it is
+// complete; `found` gets the lookup. Bytes of another length than the lookup
+// gave are a file still being written: nothing is left at `saveTo`.
 FtpFetch FtpGetFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& saveTo,
-                        std::optional<std::int64_t>* modified = nullptr);
+                        const std::function<bool(const FtpLookup&)>& whole, FtpLookup* found = nullptr);
 
 // Deletes the remote file of `source`; false when that failed.
 bool FtpDeleteFileQuon(const FtpTransferDeps& deps, const FtpSource& source);
 
-// One login in active mode, then `answerFile` sent under its own file name
-// and `resultFile` as "Result". True when the first was sent.
+// One login in active mode, then `answerFile` sent as `answerName` (named
+// from the source's local path, as Param.ini spells it) and `resultFile` as
+// "Result". True when the first was sent.
 bool FtpPutFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& answerFile,
-                    const std::filesystem::path& resultFile);
+                    const std::string& answerName, const std::filesystem::path& resultFile);
 
 }  // namespace quon

@@ -2,7 +2,12 @@
 // with its emulated device: a fetched document signed and answered on its
 // server, or spooled; what stays where when the server cannot be reached or
 // the file is not there; a document fetched again before its deletion is not
-// issued twice.
+// issued twice; a file still being written is not taken; the document is
+// deleted before its answer goes back; Greek names on servers with and
+// without UTF-8.
+//
+// The polls run on a clock of the test's own: a file is taken at a second
+// look a second after the first, and poll() makes both.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/engine_fixture.h"
+#include "driver/engine/pickup/spooler.h"
 #include "driver/greek/greek437g.h"
 #include "support/file_size_limit.h"
 #include "support/ftp_server.h"
@@ -39,12 +45,44 @@ protected:
     static void writeBytes(const fs::path& path, const std::string& bytes) {
         ASSERT_TRUE(replaceFile(path, bytes).ok());
     }
-    void poll() { spooler->pollRemoteSources(); }
+    // One poll, a second after the one before.
+    void pollOnce() {
+        pollTime.second += 1;
+        if (pollTime.second == 60) {
+            pollTime.second = 0;
+            ++pollTime.minute;
+        }
+        pollClock.set(pollTime);
+        spooler->pollRemoteSources();
+    }
+    // Two polls a second apart: a file lying still on the server is looked
+    // at, then taken.
+    void poll() {
+        pollOnce();
+        pollOnce();
+    }
+    // History copies (not their "B" signature files) holding `text`.
+    int copiesHolding(const std::string& text) {
+        int count = 0;
+        const fs::path history = historyFolder();
+        for (const std::string& name : listFiles(history, "*")) {
+            if (name.starts_with("B") && fs::exists(history / name.substr(1))) continue;
+            count += ReadWholeFile(history / name).find(text) != std::string::npos;
+        }
+        return count;
+    }
+    int boxesSaying(const std::string& text) const {
+        int count = 0;
+        for (const ShownBox& shown : prompter.shown()) count += shown.text == text;
+        return count;
+    }
 
+    LocalTime pollTime{2026, 12, 13, 10, 0, 0, 0};
+    FixedClock pollClock{pollTime};
     TempDir served;
     std::unique_ptr<FtpServer> server = std::make_unique<FtpServer>(served.path());
     std::unique_ptr<IFtpClient> client = makeCurlFtpClient({});
-    std::unique_ptr<FtpSpooler> spooler = std::make_unique<FtpSpooler>(*engine, engineDeps(clock), *client);
+    std::unique_ptr<FtpSpooler> spooler = std::make_unique<FtpSpooler>(*engine, engineDeps(pollClock), *client);
 };
 
 TEST_F(FtpExchangeTest, FetchedDocumentIsSignedAndAnsweredOnItsServer) {
@@ -63,7 +101,8 @@ TEST_F(FtpExchangeTest, FetchedDocumentIsSignedAndAnsweredOnItsServer) {
     EXPECT_EQ(ReadWholeFile(remote("invoice.Out")), answer);
     EXPECT_EQ(ReadWholeFile(remote("Result")), answer);
 
-    // The stages in the order they came, the signing's own in between.
+    // The stages in the order they came, the signing's own in between: the
+    // document is deleted before its answer goes back.
     const std::vector<std::string> expected = {
         ftp_text::kOpening,
         std::string(ftp_text::kOpening) + ftp_text::kOpenOk,
@@ -71,9 +110,9 @@ TEST_F(FtpExchangeTest, FetchedDocumentIsSignedAndAnsweredOnItsServer) {
         ftp_text::kConnected,
         ftp_text::kReading,
         ftp_text::kCopying,
+        ftp_text::kDeleting,
         ftp_text::kWriting,
         ftp_text::kSent,
-        ftp_text::kDeleting,
     };
     std::size_t next = 0;
     for (const std::string& stage : view.stages)
@@ -211,18 +250,22 @@ TEST_F(FtpExchangeTest, DocumentFetchedAgainBeforeItsDeletionIsNotSignedTwice) {
     const long long before = totalCounter();
     poll();
     ASSERT_EQ(totalCounter(), before + 1);
-    const std::string answer = ReadWholeFile(remote("invoice.Out"));
-    fs::remove(remote("invoice.Out"));
     ASSERT_TRUE(fs::exists(remote("invoice.txt")));
+    // No answer while the document is still there: its program would take
+    // the name for its next document.
+    EXPECT_FALSE(fs::exists(remote("invoice.Out")));
 
-    poll();  // recognised: the answer again, no second signature
+    poll();  // recognised: no second signature
     EXPECT_EQ(totalCounter(), before + 1);
-    EXPECT_EQ(ReadWholeFile(remote("invoice.Out")), answer);
+    EXPECT_FALSE(fs::exists(remote("invoice.Out")));
 
-    server->restart({});  // deletions allowed again
+    server->restart({});  // deletions allowed again: deleted, then answered
     poll();
     EXPECT_EQ(totalCounter(), before + 1);
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+    const std::string answer = ReadWholeFile(remote("invoice.Out"));
+    EXPECT_TRUE(answer.starts_with(" 0 \r\n")) << answer;
+    EXPECT_EQ(answer, result());
 
     // The same bytes sent again later are a new document.
     putRemote("invoice.txt", "ONCE ONLY\r\n");
@@ -267,23 +310,141 @@ TEST_F(FtpExchangeTest, AFullDiskLeavesTheDocumentOnTheServerAndNothingHalfWritt
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
 }
 
-TEST_F(FtpExchangeTest, AnswerThatCannotBeSentIsSaidAndSentAtTheNextPoll) {
+TEST_F(FtpExchangeTest, AnswerThatCannotBeSentIsSaidOncePerOutageAndSentWhenItCan) {
     putRemote("invoice.txt", "DOC\r\n");
     drv.SupressError_ = false;
     // The answer cannot be written where the document came from.
     fs::create_directory(remote("invoice.Out"));
     poll();
-    fs::remove(remote("invoice.Out"));
+    const long long after = totalCounter();
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));  // deleted first
     ASSERT_FALSE(prompter.shown().empty());
     EXPECT_EQ(prompter.shown().back().text, ftp_text::kSendFailed);
     EXPECT_EQ(prompter.shown().back().title, "Μύνημα ΕΑΦΔΣΣ");
-    EXPECT_TRUE(fs::exists(remote("invoice.txt")));
-    const long long after = totalCounter();
 
+    // Every poll tries again; the box is not shown again.
+    for (int i = 0; i < 4; ++i) poll();
+    EXPECT_EQ(boxesSaying(ftp_text::kSendFailed), 1);
+
+    fs::remove(remote("invoice.Out"));
     poll();
     EXPECT_EQ(totalCounter(), after);
-    EXPECT_TRUE(fs::exists(remote("invoice.Out")));
+    EXPECT_EQ(ReadWholeFile(remote("invoice.Out")), result());
+    EXPECT_TRUE(result().starts_with(" 0 \r\n")) << result();
+
+    // A later outage is told again, once.
+    putRemote("invoice.txt", "NEXT\r\n");
+    fs::remove(remote("invoice.Out"));
+    fs::create_directory(remote("invoice.Out"));
+    for (int i = 0; i < 3; ++i) poll();
+    EXPECT_EQ(totalCounter(), after + 1);
+    EXPECT_EQ(boxesSaying(ftp_text::kSendFailed), 2);
+}
+
+// A till uploading slowly: the server's file grows while the driver polls.
+// Nothing is signed until it has stayed the same for a second; then the whole
+// document is, once.
+TEST_F(FtpExchangeTest, AFileStillBeingWrittenIsTakenOnlyOnceItIsWhole) {
+    const std::vector<std::string> pieces = {"INVOICE 88\r\n", "Coffee      2 x 2,50   5,00\r\n",
+                                             "Tea         1 x 2,00   2,00\r\n", "TOTAL                  7,00\r\n"};
+    const long long before = totalCounter();
+    std::string written;
+    for (const std::string& piece : pieces) {
+        written += piece;
+        putRemote("invoice.txt", written);
+        pollOnce();
+        EXPECT_EQ(totalCounter(), before) << "taken with " << written.size() << " bytes";
+    }
+    pollOnce();  // a second later, unchanged: whole
+    EXPECT_EQ(totalCounter(), before + 1);
+    EXPECT_EQ(copiesHolding(written), 1);
+    EXPECT_EQ(copiesHolding(pieces[0]), 1) << "a fragment was signed";
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+}
+
+// More bytes arrive than the lookup gave a moment before: the file is still
+// being written, and is taken at a later look, whole.
+TEST_F(FtpExchangeTest, BytesThatDoNotMatchTheSizeTheServerGaveAreNotTaken) {
+    server->restart({.growOnFirstFetch = "SECOND HALF\r\n"});
+    putRemote("invoice.txt", "FIRST HALF\r\n");
+    const long long before = totalCounter();
+    poll();
+    EXPECT_EQ(totalCounter(), before);
+    EXPECT_TRUE(fs::exists(remote("invoice.txt")));
+    EXPECT_TRUE(listFiles(work.path(), "*invoice*").empty()) << "nothing of it is kept";
+
+    poll();
+    EXPECT_EQ(totalCounter(), before + 1);
+    EXPECT_EQ(copiesHolding("FIRST HALF\r\nSECOND HALF\r\n"), 1);
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+}
+
+// The server stands for a till that writes its next document under the same
+// name the moment its answer arrives: each is signed once, none is deleted
+// unsigned.
+TEST_F(FtpExchangeTest, ATillWritingItsNextDocumentOnSeeingTheAnswerLosesNone) {
+    TempDir waiting;
+    for (int i = 2; i <= 4; ++i) waiting.write(std::to_string(i), "DOCUMENT " + std::to_string(i) + "\r\n");
+    server->restart({.handOver = waiting.path()});
+    putRemote("invoice.txt", "DOCUMENT 1\r\n");
+    const long long before = totalCounter();
+    for (int i = 0; i < 8 && totalCounter() < before + 4; ++i) poll();
+    EXPECT_EQ(totalCounter(), before + 4);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(copiesHolding("DOCUMENT " + std::to_string(i) + "\r\n"), 1) << i;
+    EXPECT_TRUE(listFiles(waiting.path(), "*").empty());
+    poll();
+    EXPECT_FALSE(fs::exists(remote("invoice.txt")));
+    EXPECT_EQ(ReadWholeFile(remote("invoice.Out")), result());
+}
+
+// FTP0: the fetched copy stays where it was saved. A local source watching
+// that folder does not send it to the device again; a document dropped
+// there is taken as ever.
+TEST_F(FtpExchangeTest, AFetchedCopyInAWatchedFolderIsNotTakenAgain) {
+    drv.FtpUse_ = false;
+    const FtpAccount a = server->account();
+    drv.FileIn = (work / "*.txt").string() + ";FTP:" + a.server + "|" + a.user + "|" + a.password +
+                 "|in|invoice.txt|" + (work / "invoice.txt").string();
+    putRemote("invoice.txt", "FROM THE SERVER\r\n");
+    poll();
+    ASSERT_EQ(spooled().size(), 1u);
+    ASSERT_EQ(ReadWholeFile(work / "invoice.txt"), "FROM THE SERVER\r\n");
+
+    const SpoolerDeps pickup{drv, pollClock, runner, drive.path()};
+    EXPECT_TRUE(Spooler(pickup).empty());
+    EXPECT_EQ(spooled().size(), 1u);
+    writeBytes(work / "local.txt", "DROPPED LOCALLY\r\n");
+    EXPECT_EQ(Spooler(pickup).size(), 1u);
+    EXPECT_EQ(spooled().size(), 2u);
+    // The same name written anew by a local program is a new document.
+    writeBytes(work / "invoice.txt", "WRITTEN LOCALLY\r\n");
+    EXPECT_EQ(Spooler(pickup).size(), 1u);
+}
+
+// A Greek name as Param.ini holds it (Windows-1253) reaches a server that
+// announces UTF8 in UTF-8, and one that does not as it is; the answer's
+// name likewise.
+TEST_F(FtpExchangeTest, GreekNamesReachTheServerAsItSpellsThem) {
+    struct Case {
+        const char* what;
+        bool legacy;
+        std::string onServer;  // how the server's file system spells the names
+    };
+    const std::string name = utf8ToWin1253("τιμολόγιο");
+    const Case cases[] = {{"UTF-8", false, "τιμολόγιο"}, {"no UTF-8", true, name}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->restart({.legacyNames = c.legacy});
+        useSource(server->account(), name + ".txt");
+        putRemote(c.onServer + ".txt", "GREEK NAME\r\n");
+        const long long before = totalCounter();
+        poll();
+        EXPECT_EQ(totalCounter(), before + 1);
+        EXPECT_FALSE(fs::exists(remote(c.onServer + ".txt")));
+        EXPECT_EQ(ReadWholeFile(remote(c.onServer + ".Out")), result());
+        EXPECT_EQ(listFiles(served.path() / "in", "*.Out").size(), 1u);
+        fs::remove(remote(c.onServer + ".Out"));
+    }
 }
 
 TEST_F(FtpExchangeTest, LargeFileIsSpooledByteForByte) {
@@ -306,7 +467,7 @@ TEST_F(FtpExchangeTest, StalledTransferEndsAndTheDocumentIsFetchedAtALaterPoll) 
     FtpOptions quick;
     quick.stallTimeout = std::chrono::seconds(2);
     client = makeCurlFtpClient(quick);
-    spooler = std::make_unique<FtpSpooler>(*engine, engineDeps(clock), *client);
+    spooler = std::make_unique<FtpSpooler>(*engine, engineDeps(pollClock), *client);
     server->restart({.stallAfterBytes = 1000});
     const std::string document = "STALLED " + std::string(5000, 'x') + "\r\n";
     putRemote("invoice.txt", document);
