@@ -5,6 +5,7 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/settings/cls_prop.h"
+#include "driver/engine/jobs/ftp_copy_register.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/operations/device_files.h"
 #include "driver/operations/operation_texts.h"
@@ -127,9 +128,20 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     report(outcome.signatures, {texts::kFilesSaved, texts::kFilesNotSaved}, taxFilesKept);
 
     // The history archive is made whatever became of the first. Its folder
-    // is the one the engine writes the history into.
-    const fs::path& historyFolder = folders.history;
-    outcome.history = runArchive(historyFolder, filesContaining(historyFolder, serial), archiveB, kHistoryProgress);
+    // is the one the engine writes the history into. The register of FTP
+    // copies, kept among the driver's records, goes in under its own name;
+    // a move deletes it under its lock once the archive holds it.
+    const HistoryPlace history{folders.history,
+                               deps.appFolder.empty() ? fs::path() : ftpCopyRegisterFolder(deps.appFolder)};
+    const std::optional<fs::path> reg = ftpCopyRegisterFile(history, serial);
+    std::vector<fs::path> historyFiles = filesContaining(history.folder, serial);
+    if (reg) historyFiles.push_back(*reg);
+    outcome.history = runArchive(history.folder, std::move(historyFiles), archiveB, kHistoryProgress,
+                                 reg ? std::vector<fs::path>{*reg} : std::vector<fs::path>{});
+    if (reg && move && (outcome.history.code == kZipOk || outcome.history.code == kZipSourcesKept)) {
+        if (const Result<bool> deleted = deleteFtpCopyRegister(history, serial); !deleted && outcome.history.code == 0)
+            outcome.history = {kZipSourcesKept, zip.errorText(kZipSourcesKept) + utf8ToWin1253(": " + deleted.error())};
+    }
     report(outcome.history, {texts::kHistorySaved, texts::kHistoryNotSaved});
     return outcome;
 }

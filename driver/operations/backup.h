@@ -42,6 +42,7 @@ struct BackupDeps {
     IProgress* progress = nullptr;        // none: silent
     std::function<std::string()> title;   // the program's title, for the boxes
     std::filesystem::path currentFolder;  // where a relative component folder is taken from
+    std::filesystem::path appFolder;      // the registers of FTP copies, archived with the history
 };
 
 // The serial number, then year, month, day, hour and minute without leading

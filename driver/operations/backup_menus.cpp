@@ -28,7 +28,8 @@ void BackupMenus::DeleteHistory() {
     IBox* box = usableBox(ctx_);
     if (!box) return;
 
-    const HistoryDeletion result = deleteHistory(boxFoldersOf(box, ctx_.currentFolder).history, serial, ctx_.progress);
+    const HistoryDeletion result = deleteHistory(boxFoldersOf(box, ctx_.currentFolder).history, serial, ctx_.progress,
+                                                 ftpCopyRegisterFolder(ctx_.appFolder));
     if (!result.ok()) {
         showMessage(ctx_, texts::kHistoryDeleteProblem, MsgIcon::Error);
     } else if (result.documents == 0) {

@@ -1,12 +1,16 @@
 #pragma once
 // Deleting the history of one device: the document copies whose names begin
-// with its serial number and their "B" signature files. The menu asks first;
-// every successful Z report (menu or command line) deletes without asking.
+// with its serial number, their "B" signature files, and the device's
+// register of FTP copies kept in `registers` (ftp_copy_register.h). The menu
+// asks first; every successful Z report (menu or command line) deletes
+// without asking.
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include "common/paths.h"
+#include "driver/engine/jobs/ftp_copy_register.h"
 #include "driver/operations/progress.h"
 
 namespace quon {
@@ -24,12 +28,14 @@ struct HistoryDeletion {
 // "B" files left is nothing found, and they stay. An empty serial deletes
 // nothing: it would name every file.
 HistoryDeletion deleteHistory(const std::filesystem::path& historyFolder, const std::string& serial,
-                              IProgress* progress = nullptr);
+                              IProgress* progress = nullptr,
+                              const std::filesystem::path& registers = ftpCopyRegisterFolder(appFolder()));
 
 // The deletion after a Z: the files beginning with `serial` and those
 // beginning with "B" + `serial`, each set on its own, so that "B" files whose
 // documents are already gone do not stay behind for ever.
 HistoryDeletion deleteHistoryAfterZ(const std::filesystem::path& historyFolder, const std::string& serial,
-                                    IProgress* progress = nullptr);
+                                    IProgress* progress = nullptr,
+                                    const std::filesystem::path& registers = ftpCopyRegisterFolder(appFolder()));
 
 }  // namespace quon

@@ -38,8 +38,8 @@ void setStatDll(const OperationsContext& ctx, const std::string& utf8) {
 }
 
 BackupDeps backupDeps(const OperationsContext& ctx) {
-    return {ctx.prompter,     ctx.box, ctx.clock, ctx.prop, ctx.progress, [&ctx] { return titleOf(ctx); },
-            ctx.currentFolder};
+    return {ctx.prompter,      ctx.box,      ctx.clock, ctx.prop, ctx.progress, [&ctx] { return titleOf(ctx); },
+            ctx.currentFolder, ctx.appFolder};
 }
 
 }  // namespace quon

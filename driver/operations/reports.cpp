@@ -63,7 +63,7 @@ void Reports::ZReport() {
     // A history that was to be archived and could not be (its box has said
     // so) is kept for the next backup rather than lost.
     if (!historyArchived) return;
-    if (!deleteHistoryAfterZ(historyFolder, serial, ctx_.progress).ok())
+    if (!deleteHistoryAfterZ(historyFolder, serial, ctx_.progress, ftpCopyRegisterFolder(ctx_.appFolder)).ok())
         showMessage(ctx_, texts::kHistoryDeleteProblem, MsgIcon::Error);
 }
 

@@ -230,7 +230,7 @@ CommandModeDeps QuonDriverApp::commandModeDeps(ICommandStatus& status) {
     deps.backup = [this, &drv](bool move, const std::string& folder) {
         const BackupDeps backup{env_.prompter,     env_.box, env_.clock,
                                 settings_,         nullptr,  [] { return std::string(texts::kDriverTitle); },
-                                env_.currentFolder};
+                                env_.currentFolder, env_.appFolder};
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};
     };

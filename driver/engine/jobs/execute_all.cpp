@@ -444,7 +444,8 @@ void JobRun::withDevice() {
             return;
         }
         if (!printed) {
-            if (Status s = writeHistoryFiles(history, signature_, qr_, job_.printerIndexField(), file_); !s.ok()) {
+            if (Status s = writeHistoryFiles({history, ftpCopyRegisterFolder(d_.appFolder)}, signature_, qr_,
+                                                 job_.printerIndexField(), file_); !s.ok()) {
                 // Signed and journaled: the next try writes the history and
                 // prints without signing again. Deleting it lost the document.
                 keep("Τα αρχεία ιστορικού δεν γράφτηκαν: " + s.error());

@@ -32,17 +32,17 @@ constexpr std::size_t kResultProbeBytes = 4096;
 
 }  // namespace
 
-Status writeCommandHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
+Status writeCommandHistoryFiles(const HistoryPlace& place, const std::string& signature, const std::string& qrData,
                                 const std::string& cmdPrnDev, const fs::path& document) {
     const std::string name = historyDocumentName(signature, cmdPrnDev);
     // An FTP copy is registered before it exists, so that no copy of a
     // decimal index is ever read as a spool job's hexadecimal one.
     if (!cmdPrnDev.empty()) {
-        if (Status registered = registerFtpCopy(historyFolder, signature, name); !registered) return registered;
+        if (Status registered = registerFtpCopy(place, signature, name); !registered) return registered;
     }
-    if (Status copied = copyPrivateFile(document, historyFolder / name); !copied) return copied;
+    if (Status copied = copyPrivateFile(document, place.folder / name); !copied) return copied;
     const std::string crlf(kCrLf);
-    return replacePrivateFile(historyFolder / ("B" + name), signature + crlf + qrData + crlf);
+    return replacePrivateFile(place.folder / ("B" + name), signature + crlf + qrData + crlf);
 }
 
 fs::path commandResultPath(const fs::path& currentFolder, const std::string& resultFilename) {
@@ -183,7 +183,7 @@ void CommandJob::errorDecision() {
 void CommandJob::keepAndPrint() {
     try {
         d_.view.setStage(stage::kDeviceOk);
-        if (Status kept = writeCommandHistoryFiles(historyFolder(), reply_, qr_, cmdPrnDev_, file_); !kept) {
+        if (Status kept = writeCommandHistoryFiles(historyPlace(), reply_, qr_, cmdPrnDev_, file_); !kept) {
             cleanUp(kept.error());
             return;
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "driver/engine/jobs/ftp_copy_register.h"
 
 namespace quon {
 
@@ -14,10 +15,10 @@ namespace quon {
 // characters), the signature counter (positions 47-54) and `cmdPrnDev`:
 // nothing for a command line, the printer index in decimal for FTP. Its
 // companion "B" + name holds the signature, CR LF, the QR data, CR LF. An
-// FTP copy's name is first added to the register of FTP copies (history.h).
-Status writeCommandHistoryFiles(const std::filesystem::path& historyFolder, const std::string& signature,
-                                const std::string& qrData, const std::string& cmdPrnDev,
-                                const std::filesystem::path& document);
+// FTP copy's name is first added to the register of FTP copies
+// (ftp_copy_register.h).
+Status writeCommandHistoryFiles(const HistoryPlace& place, const std::string& signature, const std::string& qrData,
+                                const std::string& cmdPrnDev, const std::filesystem::path& document);
 
 // The result file of a command document: `resultFilename` when given (a
 // relative name lies in `currentFolder`), else "Result".

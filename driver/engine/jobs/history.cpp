@@ -1,12 +1,7 @@
 #include "driver/engine/jobs/history.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/number_text.h"
 #include "common/private_files.h"
@@ -18,24 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::size_t kSignatureLength = 77;
-constexpr const char* kFtpRegisterEnd = ".ftp";
-
-Status failedOn(const fs::path& path, int err) { return Status::failure(path.string() + ": " + std::strerror(err)); }
-
-bool isCounter(std::string_view text) {
-    if (text.size() != 8) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// True when the file's last byte is not a line end (a line cut short).
-bool endsInsideALine(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size == 0) return false;
-    char last = 0;
-    return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
-}
 }  // namespace
 
 std::string historyCounter(const std::string& signature) {
@@ -50,56 +27,14 @@ std::string historyDocumentName(const std::string& signature, const std::string&
     return historySerial(signature) + historyCounter(signature) + printerIndex;
 }
 
-Status writeHistoryFiles(const fs::path& historyFolder, const std::string& signature, const std::string& qrData,
+Status writeHistoryFiles(const HistoryPlace& place, const std::string& signature, const std::string& qrData,
                          const std::string& printerIndex, const fs::path& spoolFile) {
     const std::string name = historyDocumentName(signature, printerIndex);
     // A register that cannot be started only leaves this copy to be read as
     // one kept before there was a register.
-    (void)startFtpCopyRegister(historyFolder, signature);
-    if (Status copied = copyPrivateFile(spoolFile, historyFolder / name); !copied) return copied;
-    return replacePrivateFile(historyFolder / ("B" + name), signature + std::string(kCrLf) + qrData);
-}
-
-std::string ftpCopyRegisterName(const std::string& serial) { return "B" + serial + kFtpRegisterEnd; }
-
-Status startFtpCopyRegister(const fs::path& historyFolder, const std::string& signature) {
-    const fs::path path = historyFolder / ftpCopyRegisterName(historySerial(signature));
-    std::error_code ec;
-    if (fs::exists(path, ec) || ec) return success();
-    const std::string counter = historyCounter(signature);
-    if (!isCounter(counter)) return success();  // nothing it could answer for
-    return replacePrivateFile(path, counter + std::string(kCrLf));
-}
-
-Status registerFtpCopy(const fs::path& historyFolder, const std::string& signature, const std::string& copyName) {
-    if (Status started = startFtpCopyRegister(historyFolder, signature); !started) return started;
-    const fs::path path = historyFolder / ftpCopyRegisterName(historySerial(signature));
-    const int fd = openPrivateDescriptor(path, O_RDWR | O_APPEND);
-    if (fd < 0) return failedOn(path, errno);
-    // After a crash in the middle of a line, this name starts a line of its own.
-    const std::string line = (endsInsideALine(fd) ? std::string(kCrLf) : std::string()) + copyName + std::string(kCrLf);
-    bool ok = writeAll(fd, line) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    return ok ? success() : failedOn(path, err);
-}
-
-FtpCopyRegister readFtpCopyRegister(const fs::path& historyFolder, const std::string& serial) {
-    FtpCopyRegister reg;
-    if (serial.empty()) return reg;
-    for (const std::string& file : listFiles(historyFolder, ftpCopyRegisterName(serial))) {
-        for (std::string& line : splitLines(ReadWholeFile(historyFolder / file))) {
-            if (isCounter(line)) {
-                if (reg.from.empty() || line < reg.from) reg.from = line;
-            } else if (!line.empty()) {
-                reg.names.push_back(std::move(line));
-            }
-        }
-    }
-    return reg;
+    (void)startFtpCopyRegister(place, signature);
+    if (Status copied = copyPrivateFile(spoolFile, place.folder / name); !copied) return copied;
+    return replacePrivateFile(place.folder / ("B" + name), signature + std::string(kCrLf) + qrData);
 }
 
 bool Fc(const fs::path& file1, const fs::path& file2) {

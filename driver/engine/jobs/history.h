@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "driver/engine/jobs/ftp_copy_register.h"
 
 namespace quon {
 
@@ -23,39 +24,11 @@ std::string historySerial(const std::string& signature);
 std::string historyCounter(const std::string& signature);
 
 // Writes the document copy (the spool file as it stands) and "B" + its name
-// (the signature, CR LF, the QR data). A device without a register of FTP
-// copies gets one first, which then answers for this copy and every later one.
-Status writeHistoryFiles(const std::filesystem::path& historyFolder, const std::string& signature,
-                         const std::string& qrData, const std::string& printerIndex,
-                         const std::filesystem::path& spoolFile);
-
-// The register of FTP copies. An FTP document's copy ends with its printer
-// index in decimal ("3", "12"), a spool job's with two hexadecimal digits, so
-// "10".."99" could be either; the register says which. Per device it is the
-// file "B" + serial + ".ftp", lines ended by CR LF:
-//
-//   line 1     the signature counter from which on it lists every FTP copy:
-//              that of the first spool or FTP copy kept once it was started
-//              (a command line's copy has no index to read)
-//   then       the name of each FTP copy, added durably before the copy is
-//              written
-//
-// Beginning with "B" + serial keeps it with the device's signature files: the
-// backup archives it with them and the history deletion removes it with them.
-// It is never taken for a copy or a signature file: in those the serial
-// number is followed by an 8-digit counter.
-struct FtpCopyRegister {
-    std::string from;                // the first counter it answers for; empty without a register
-    std::vector<std::string> names;  // the FTP copies
-};
-std::string ftpCopyRegisterName(const std::string& serial);
-// Starts the register of the device that gave `signature` when it has none.
-Status startFtpCopyRegister(const std::filesystem::path& historyFolder, const std::string& signature);
-// Adds the FTP copy `copyName`, signed with `signature`, starting the register when needed.
-Status registerFtpCopy(const std::filesystem::path& historyFolder, const std::string& signature,
-                       const std::string& copyName);
-// The register of `serial` (its letter case ignored).
-FtpCopyRegister readFtpCopyRegister(const std::filesystem::path& historyFolder, const std::string& serial);
+// (the signature, CR LF, the QR data) into the history folder. A device
+// without a register of FTP copies gets one first, which then answers for
+// this copy and every later one.
+Status writeHistoryFiles(const HistoryPlace& place, const std::string& signature, const std::string& qrData,
+                         const std::string& printerIndex, const std::filesystem::path& spoolFile);
 
 // True when the two files hold the same bytes (compared piece by piece).
 bool Fc(const std::filesystem::path& file1, const std::filesystem::path& file2);

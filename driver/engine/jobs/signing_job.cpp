@@ -112,6 +112,8 @@ fs::path SigningJob::historyFolder() {
     return folder;
 }
 
+HistoryPlace SigningJob::historyPlace() { return {historyFolder(), ftpCopyRegisterFolder(d_.appFolder)}; }
+
 void SigningJob::printTo(PlacementVariant variant, std::string entry, EntrySpelling spelling, const std::string& text,
                          const std::string& qr, bool withPicture) {
     const bool upperCased = spelling == EntrySpelling::UpperCased;

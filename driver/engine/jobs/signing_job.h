@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/engine/jobs/ftp_copy_register.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/placement_variant.h"
 
@@ -67,6 +68,8 @@ protected:
 
     // Beside the device component's signature files; made when missing.
     std::filesystem::path historyFolder();
+    // The history folder, and where the registers of FTP copies lie.
+    HistoryPlace historyPlace();
     // Pri_ takes the entry, then the placement prints the document on it.
     // "LPT0" prints nothing and a failed print is told: both end the job in
     // the clean-up step.

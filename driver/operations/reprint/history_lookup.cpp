@@ -3,7 +3,7 @@
 #include "common/number_text.h"
 #include "common/settings/param_file.h"
 #include "common/wildcard.h"
-#include "driver/engine/jobs/history.h"
+#include "driver/engine/jobs/ftp_copy_register.h"
 
 namespace quon {
 
@@ -22,11 +22,11 @@ bool ftpSourceAt(const std::vector<std::string>& sources, long long position) {
            isFtpSource(sources[static_cast<std::size_t>(position)]);
 }
 
-std::optional<HistoryCopy> lastOf(const std::filesystem::path& folder, const std::string& serial,
+std::optional<HistoryCopy> lastOf(const HistoryPlace& history, const std::string& serial,
                                   const std::string& pattern, const std::string& fileIn) {
-    const TwoDigitSuffixes suffixes = twoDigitSuffixes(folder, serial, fileIn);
+    const TwoDigitSuffixes suffixes = twoDigitSuffixes(history, serial, fileIn);
     std::optional<HistoryCopy> last;
-    for (const std::string& name : listFiles(folder, pattern))
+    for (const std::string& name : listFiles(history.folder, pattern))
         if (auto copy = readHistoryCopyName(name, serial, suffixes)) last = copy;
     return last;
 }
@@ -40,11 +40,10 @@ bool TwoDigitSuffixes::decimal(std::string_view name, std::string_view counter, 
     return ftpSourceAt(sources, *parseWholeNumber(suffix)) && !ftpSourceAt(sources, *HexToInt(suffix));
 }
 
-TwoDigitSuffixes twoDigitSuffixes(const std::filesystem::path& historyFolder, const std::string& serial,
-                                  const std::string& fileIn) {
+TwoDigitSuffixes twoDigitSuffixes(const HistoryPlace& history, const std::string& serial, const std::string& fileIn) {
     TwoDigitSuffixes suffixes;
     suffixes.sources = splitList(fileIn);
-    FtpCopyRegister reg = readFtpCopyRegister(historyFolder, serial);
+    FtpCopyRegister reg = readFtpCopyRegister(history, serial);
     suffixes.registeredFrom = reg.from;
     for (const std::string& name : reg.names) {
         suffixes.ftpCopies.insert(lowerAscii(name));
@@ -77,16 +76,16 @@ std::optional<HistoryCopy> readHistoryCopyName(std::string_view name, std::strin
     return copy;
 }
 
-std::optional<HistoryCopy> lastHistoryCopy(const std::filesystem::path& historyFolder, const std::string& serial,
+std::optional<HistoryCopy> lastHistoryCopy(const HistoryPlace& history, const std::string& serial,
                                            const std::string& fileIn) {
     if (serial.empty()) return std::nullopt;
-    return lastOf(historyFolder, serial, serial + "*", fileIn);
+    return lastOf(history, serial, serial + "*", fileIn);
 }
 
-std::optional<HistoryCopy> historyCopyOf(const std::filesystem::path& historyFolder, const std::string& serial,
+std::optional<HistoryCopy> historyCopyOf(const HistoryPlace& history, const std::string& serial,
                                          const std::string& counter, const std::string& fileIn) {
     if (serial.empty() || counter.size() != kCounterLength || !allDigits(counter)) return std::nullopt;
-    return lastOf(historyFolder, serial, serial + counter + "*", fileIn);
+    return lastOf(history, serial, serial + counter + "*", fileIn);
 }
 
 }  // namespace quon

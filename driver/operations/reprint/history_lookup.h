@@ -9,7 +9,7 @@
 //
 // The index picks the output entry of "PrN" for a reprint and the source of
 // "fin" for a re-issue. Two digits ("10".."99") fit both kinds. The register
-// of FTP copies (driver/engine/jobs/history.h) lists every FTP copy kept since
+// of FTP copies (driver/engine/jobs/ftp_copy_register.h) lists every FTP copy kept since
 // it began, so a copy it lists is an FTP document's and any other of those is
 // a spool job's. A copy older than the register is an FTP document's when the
 // decimal reading is an FTP source of "fin" and the hexadecimal one is not.
@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "driver/engine/jobs/ftp_copy_register.h"
 
 namespace quon {
 
@@ -39,9 +41,8 @@ struct TwoDigitSuffixes {
     bool decimal(std::string_view name, std::string_view counter, std::string_view suffix) const;
 };
 
-// The register of `serial` in `historyFolder`, and the source list `fileIn`.
-TwoDigitSuffixes twoDigitSuffixes(const std::filesystem::path& historyFolder, const std::string& serial,
-                                  const std::string& fileIn);
+// The register of `serial`, and the source list `fileIn`.
+TwoDigitSuffixes twoDigitSuffixes(const HistoryPlace& history, const std::string& serial, const std::string& fileIn);
 
 // The index a copy's suffix gives; nothing for a command-line copy, and
 // nothing (and not a copy) when the suffix is none of the three forms. Without
@@ -51,11 +52,11 @@ std::optional<HistoryCopy> readHistoryCopyName(std::string_view name, std::strin
 
 // The last copy of `serial` in listing order (the highest counter). `fileIn`
 // is the source list "fin".
-std::optional<HistoryCopy> lastHistoryCopy(const std::filesystem::path& historyFolder, const std::string& serial,
+std::optional<HistoryCopy> lastHistoryCopy(const HistoryPlace& history, const std::string& serial,
                                            const std::string& fileIn);
 
 // The copy of `serial` with the 8-digit `counter`.
-std::optional<HistoryCopy> historyCopyOf(const std::filesystem::path& historyFolder, const std::string& serial,
+std::optional<HistoryCopy> historyCopyOf(const HistoryPlace& history, const std::string& serial,
                                          const std::string& counter, const std::string& fileIn);
 
 }  // namespace quon

@@ -122,7 +122,7 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
     }
 
     const fs::path history = boxFoldersOf(d.box ? d.box() : nullptr, d.currentFolder).history;
-    const auto copy = historyCopyOf(history, serial, counter, drv.FileIn);
+    const auto copy = historyCopyOf({history, ftpCopyRegisterFolder(d.appFolder)}, serial, counter, drv.FileIn);
     if (!copy) {
         d.prompter.message({std::string(kNotFound1) + "\r" + kNotFound2, MsgIcon::Warning, texts::kDriverTitle});
         return failed();

@@ -23,6 +23,7 @@ struct ReissueDeps {
     std::function<IBox*()> box;            // where the history folder is
     std::function<bool()> signingRunning;  // "Έναρξη Σήμανσης Δελτίων" carries its check mark
     std::filesystem::path currentFolder;   // a history folder given relative
+    std::filesystem::path appFolder;       // the registers of FTP copies
     std::size_t pieceSize = kPieceSize;
 };
 

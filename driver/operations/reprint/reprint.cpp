@@ -145,8 +145,9 @@ ReprintOutcome Reprint::run() {
     }
 
     const fs::path history = boxFoldersOf(d_.box(), d_.currentFolder).history;
-    const auto copy = refersToLast(reference_) ? lastHistoryCopy(history, serial, d_.drv.FileIn)
-                                               : historyCopyOf(history, serial, reference_, d_.drv.FileIn);
+    const HistoryPlace place{history, ftpCopyRegisterFolder(d_.appFolder)};
+    const auto copy = refersToLast(reference_) ? lastHistoryCopy(place, serial, d_.drv.FileIn)
+                                               : historyCopyOf(place, serial, reference_, d_.drv.FileIn);
     if (!copy) return failed();
 
     auto companion = readLines(history / ("B" + copy->name));

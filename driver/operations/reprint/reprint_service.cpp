@@ -12,6 +12,6 @@ ReprintService::ReprintService(ReprintServiceDeps d)
                [bitmap = qrBitmapPath(d.appFolder)](const std::string& qr) {
                    return QrPicture(qr, bitmap) ? bitmap : std::filesystem::path();
                }},
-      reissue_{d.drv, d.prompter, d.box, d.signingRunning, d.currentFolder} {}
+      reissue_{d.drv, d.prompter, d.box, d.signingRunning, d.currentFolder, d.appFolder} {}
 
 }  // namespace quon

@@ -120,24 +120,48 @@ TEST_F(Backup, MoveEmptiesTheFoldersAndTheSameMinuteUpdatesTheArchives) {
     EXPECT_EQ(listFiles(work.path() / "b", "*").size(), 2u) << "no third archive, no leftovers";
 }
 
-// The register of FTP copies travels with the copies it speaks of.
+// The register of FTP copies travels with the copies it speaks of: archive B
+// holds it under its own name, and a move takes it from the driver's records.
+// One an earlier version kept in the history folder goes the same way.
 TEST_F(Backup, TheRegisterOfFtpCopiesIsArchivedAndMovedWithTheHistory) {
-    const std::string h1 = writeHistory(serial, 1, "one\r\n");
+    for (const bool earlierVersion : {false, true}) {
+        SCOPED_TRACE(earlierVersion ? "kept in the history folder" : "kept among the records");
+        const std::string h1 = writeHistory(serial, 1, "one\r\n");
+        const std::string signature = std::string(40, 'A') + " 0001 00000002 2412121200 " + serial;
+        const std::string ftp = serial + "0000000212";
+        const std::string reg = ftpCopyRegisterName(serial);
+        const HistoryPlace place{historyFolder(), ftpCopyRegisterFolder(appDir.path())};
+        if (earlierVersion) ASSERT_TRUE(writeFile(historyFolder() / reg, "00000002\r\n" + ftp + "\r\n").ok());
+        else
+            ASSERT_TRUE(registerFtpCopy(place, signature, ftp).ok());
+        ASSERT_TRUE(writeFile(historyFolder() / ftp, "ftp\r\n").ok());
+        ASSERT_TRUE(writeFile(historyFolder() / ("B" + ftp), signature + "\r\nQR\r\n").ok());
+        const std::string other = writeHistory("OTH00000001", 1, "kept");
+
+        const std::string prefix = folder(earlierVersion ? "old" : "b");
+        BackupOutcome out = backup(true, true, prefix);
+        EXPECT_EQ(out.history.code, 0) << win1253ToUtf8(out.history.text);
+        EXPECT_TRUE(zipIntact(archiveB(prefix)));
+        EXPECT_EQ(zipEntries(archiveB(prefix)), (std::set<std::string>{h1, "B" + h1, ftp, "B" + ftp, reg}));
+        EXPECT_EQ(zipEntryBytes(archiveB(prefix), reg), "00000002\r\n" + ftp + "\r\n");
+        EXPECT_EQ(historyFiles(), (std::vector<std::string>{"B" + other, other}));
+        EXPECT_TRUE(listFiles(place.registers, "*.ftp").empty()) << "moved into the archive";
+        fs::remove(historyFolder() / other);
+        fs::remove(historyFolder() / ("B" + other));
+    }
+}
+
+// A copying backup leaves the register where it is, among the records.
+TEST_F(Backup, ACopyingBackupLeavesTheRegisterAmongTheRecords) {
     const std::string signature = std::string(40, 'A') + " 0001 00000002 2412121200 " + serial;
     const std::string ftp = serial + "0000000212";
-    ASSERT_TRUE(registerFtpCopy(historyFolder(), signature, ftp).ok());
+    const HistoryPlace place{historyFolder(), ftpCopyRegisterFolder(appDir.path())};
+    ASSERT_TRUE(registerFtpCopy(place, signature, ftp).ok());
     ASSERT_TRUE(writeFile(historyFolder() / ftp, "ftp\r\n").ok());
-    ASSERT_TRUE(writeFile(historyFolder() / ("B" + ftp), signature + "\r\nQR\r\n").ok());
-    const std::string other = writeHistory("OTH00000001", 1, "kept");
-    const std::string reg = ftpCopyRegisterName(serial);
-
-    const std::string prefix = folder("b");
-    BackupOutcome out = backup(true, true, prefix);
-    EXPECT_EQ(out.history.code, 0) << win1253ToUtf8(out.history.text);
-    EXPECT_TRUE(zipIntact(archiveB(prefix)));
-    EXPECT_EQ(zipEntries(archiveB(prefix)), (std::set<std::string>{h1, "B" + h1, ftp, "B" + ftp, reg}));
-    EXPECT_EQ(zipEntryBytes(archiveB(prefix), reg), "00000002\r\n" + ftp + "\r\n");
-    EXPECT_EQ(historyFiles(), (std::vector<std::string>{"B" + other, other}));
+    const std::string prefix = folder("copy");
+    EXPECT_EQ(backup(true, false, prefix).history.code, 0);
+    EXPECT_TRUE(zipEntries(archiveB(prefix)).contains(ftpCopyRegisterName(serial)));
+    EXPECT_EQ(ReadWholeFile(place.registers / ftpCopyRegisterName(serial)), "00000002\r\n" + ftp + "\r\n");
 }
 
 TEST_F(Backup, AFolderWithoutFinalSeparatorIsANamePrefix) {

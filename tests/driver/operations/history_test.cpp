@@ -1,5 +1,5 @@
 // Deleting a device's history, and the backup and history entries of the menu.
-#include "driver/engine/jobs/history.h"
+#include "driver/engine/jobs/ftp_copy_register.h"
 
 #include <gtest/gtest.h>
 
@@ -37,33 +37,45 @@ TEST(HistoryDeletion, TakesTheDevicesDocumentsAndTheirBFilesOnly) {
     EXPECT_EQ(listFiles(dir.path()).size(), 3u);
 }
 
-// The register of a device's FTP copies is no document of it, and goes when
-// the device's signature files go.
+// The register of a device's FTP copies, among the driver's records, is no
+// document of it, and goes when the device's signature files go; one an
+// earlier version kept in the history folder too.
 TEST(HistoryDeletion, TheRegisterOfFtpCopiesGoesWithTheSignatureFiles) {
-    TempDir dir;
+    TempDir dir, app;
+    const fs::path registers = ftpCopyRegisterFolder(app.path());
     auto signature = [](const std::string& serial) {
         return std::string(40, 'A') + " 0001 00000001 2412121200 " + serial;
     };
     for (const std::string serial : {"ABC12345678", "XYZ00000001"}) {
         const std::string name = serial + "0000000112";
-        ASSERT_TRUE(registerFtpCopy(dir.path(), signature(serial), name).ok());
+        ASSERT_TRUE(registerFtpCopy({dir.path(), registers}, signature(serial), name).ok());
         dir.write(name, "x");
         dir.write("B" + name, "x");
     }
-    HistoryDeletion result = deleteHistory(dir.path(), "ABC12345678");
+    HistoryDeletion result = deleteHistory(dir.path(), "ABC12345678", nullptr, registers);
     EXPECT_EQ(result.documents, 1u);
     EXPECT_EQ(result.deleted, 3u);
-    EXPECT_EQ(listFiles(dir.path()),
-              (std::vector<std::string>{"BXYZ00000001.ftp", "BXYZ000000010000000112", "XYZ000000010000000112"}));
+    EXPECT_EQ(listFiles(dir.path()), (std::vector<std::string>{"BXYZ000000010000000112", "XYZ000000010000000112"}));
+    EXPECT_EQ(listFiles(registers, "*.ftp"), std::vector<std::string>{"BXYZ00000001.ftp"});
 
     // A register and a "B" file left: nothing found, and they stay; after a Z they go.
     fs::remove(dir / "XYZ000000010000000112");
-    result = deleteHistory(dir.path(), "XYZ00000001");
+    result = deleteHistory(dir.path(), "XYZ00000001", nullptr, registers);
     EXPECT_EQ(result.documents, 0u);
-    EXPECT_EQ(listFiles(dir.path()).size(), 2u);
-    result = deleteHistoryAfterZ(dir.path(), "XYZ00000001");
+    EXPECT_EQ(listFiles(dir.path()).size(), 1u);
+    EXPECT_EQ(listFiles(registers, "*.ftp").size(), 1u);
+    result = deleteHistoryAfterZ(dir.path(), "XYZ00000001", nullptr, registers);
     EXPECT_EQ(result.deleted, 2u);
     EXPECT_TRUE(listFiles(dir.path()).empty());
+    EXPECT_TRUE(listFiles(registers, "*.ftp").empty());
+
+    // An earlier version's register beside the copies.
+    dir.write("BABC12345678.ftp", "00000001\r\n");
+    dir.write("ABC123456780000000112", "x");
+    result = deleteHistoryAfterZ(dir.path(), "ABC12345678", nullptr, registers);
+    EXPECT_EQ(result.deleted, 2u);
+    EXPECT_TRUE(listFiles(dir.path()).empty());
+    EXPECT_TRUE(listFiles(registers, "*.ftp").empty());
 }
 
 struct HistoryMenus : OperationsFixture {

@@ -9,13 +9,16 @@
 // must still be signed: the engine never hangs on its FTP source.
 //
 // As a point-of-sale program does, the test waits until the remote document
-// is gone and then reads its answer (invoice.Out). Each document carries its
+// is gone and its answer (invoice.Out) has come: the driver deletes a
+// document before it answers it, so that a program may write its next
+// document under the same name as soon as it reads the answer. Each document carries its
 // own token ("DOC-00017"): the device's signature files ("_a.txt" the
 // document as signed, "_b.txt" beside it its signature) tell which signature
 // it got, and the answer must carry that very signature.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <regex>
@@ -160,15 +163,25 @@ protected:
     }
 
     // Waits until the FTP document handed over last is gone from the server
-    // and reads its answer, as a point-of-sale program does. False (with
-    // the reason) when it stays.
+    // and its answer is there whole (three lines, not the previous
+    // document's), and reads it, as a point-of-sale program does. False
+    // (with the reason) when either does not come.
     bool awaitAnswer(DriverProcess& driver) {
         const std::string& token = lastHandedOver_;
         if (!waitForMoment([&] { return !remoteDocumentThere(); }, kDocumentWait)) {
             ADD_FAILURE() << token << " still on the server\n" << state(driver);
             return false;
         }
-        answers_[token] = remoteAnswer();
+        std::string answer;
+        const auto answered = [&] {
+            answer = remoteAnswer();
+            return answer != lastAnswer_ && answer.ends_with("\r\n") && std::count(answer.begin(), answer.end(), '\n') >= 3;
+        };
+        if (!waitForMoment(answered, kDocumentWait)) {
+            ADD_FAILURE() << token << " gone from the server but never answered\n" << state(driver);
+            return false;
+        }
+        answers_[token] = lastAnswer_ = answer;
         return true;
     }
 
@@ -223,6 +236,7 @@ protected:
     std::set<std::string> ftpTokens_;
     std::string lastHandedOver_;
     std::map<std::string, std::string> answers_;  // token: the answer read once the document was gone
+    std::string lastAnswer_;                      // the answer read last
     std::mt19937 random_;
     unsigned seed_ = 0;
 };

@@ -33,7 +33,7 @@ protected:
         }
         work.write("sig/" + serial + "2412121800" + "0001_c.txt", "Z DAY\r\n");
         reissueDeps = std::make_unique<ReissueDeps>(
-            ReissueDeps{drv, prompter, [this] { return box.get(); }, [] { return false; }, work.path()});
+            ReissueDeps{drv, prompter, [this] { return box.get(); }, [] { return false; }, work.path(), app.path()});
     }
     std::unique_ptr<FrmEdit> open(const std::string& name) {
         auto files = signatureFilesFor(folder / name);

@@ -3,6 +3,7 @@
 // into its own source, and the stored files keep their layout.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
 
 #include "common/codec.h"
@@ -86,9 +87,13 @@ TEST_F(FtpCopies, AnFtpDocumentAndASpoolJobBothEndingInTenKeepTheirOwnOutputAndS
     ASSERT_EQ(companion.size(), 2u);
     EXPECT_EQ(ReadWholeFile(history / ("B" + fetchedName)), companion[0] + "\r\n" + companion[1] + "\r\n");
     EXPECT_EQ(companion[0].substr(46, 8), fetched);
-    // The register, a private file beside the copies, was started by the
-    // first copy kept and lists the FTP copy only.
-    const fs::path reg = history / ftpCopyRegisterName(drv.SerialNumber_);
+    // The history folder holds the copies and their signature files only.
+    const auto inHistory = listFiles(history, "*");
+    EXPECT_EQ(std::set<std::string>(inHistory.begin(), inHistory.end()),
+              (std::set<std::string>{spooledName, "B" + spooledName, fetchedName, "B" + fetchedName}));
+    // The register, a private file among the driver's records, was started
+    // by the first copy kept and lists the FTP copy only.
+    const fs::path reg = ftpCopyRegisterFolder(programDir.path()) / ftpCopyRegisterName(drv.SerialNumber_);
     EXPECT_EQ(ReadWholeFile(reg), spooled + "\r\n" + fetchedName + "\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(reg.c_str(), &st), 0);

@@ -17,7 +17,7 @@ protected:
     Reissue() { fs::create_directories(sources / "in"); }
 
     ReissueDeps reissueDeps() {
-        return {drv, prompter, [this] { return box.get(); }, [this] { return running; }, work.path()};
+        return {drv, prompter, [this] { return box.get(); }, [this] { return running; }, work.path(), app.path()};
     }
     // The "_b.txt" file the reader shows for this signature.
     fs::path shownSignature(const std::string& signature) { return work.write("shown_b.txt", signature + "\r\n"); }

@@ -44,6 +44,8 @@ protected:
         std::filesystem::create_directories(history);
     }
 
+    // The history folder and the registers of FTP copies, in the App folder.
+    HistoryPlace place() const { return {history, ftpCopyRegisterFolder(app.path())}; }
     // A signature line of 77 characters with this counter and serial number.
     static std::string signatureLine(const std::string& counter, const std::string& serialNumber) {
         return std::string(40, 'A') + " 0001 " + counter + " 2412121200 " + serialNumber;
@@ -63,14 +65,14 @@ protected:
     // index in hexadecimal. The signature.
     std::string keepFtp(const std::string& counter, int position, const std::string& document) {
         const std::string signature = signatureLine(counter, serial);
-        EXPECT_TRUE(writeCommandHistoryFiles(history, signature, "QR", std::to_string(position),
+        EXPECT_TRUE(writeCommandHistoryFiles(place(), signature, "QR", std::to_string(position),
                                              work.write("ftp.txt", document))
                         .ok());
         return signature;
     }
     std::string keepSpooled(const std::string& counter, int index, const std::string& document) {
         const std::string signature = signatureLine(counter, serial);
-        EXPECT_TRUE(writeHistoryFiles(history, signature, "QR", Hex2(index), work.write("spooled", document)).ok());
+        EXPECT_TRUE(writeHistoryFiles(place(), signature, "QR", Hex2(index), work.write("spooled", document)).ok());
         return signature;
     }
     // "fin" of `count` sources: FTP sources at the positions `ftp`, files of

@@ -2,6 +2,8 @@
 // choice for the three kinds of history names, the printing and "Result".
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/number_text.h"
 #include "driver/engine/jobs/history.h"
 #include "driver/greek/greek437g.h"
@@ -210,36 +212,75 @@ TEST_F(ReprintTest, CopiesOlderThanTheRegisterAreReadByTheSources) {
     }
 }
 
-TEST(FtpCopyRegister, ItsStartThenOneNameALineBesideTheCopiesAndNeverACopy) {
-    testing::TempDir history;
+TEST(FtpCopyRegister, ItsStartThenOneNameALineAmongTheRecordsAndNeverACopy) {
+    testing::TempDir history, app;
+    const HistoryPlace place{history.path(), ftpCopyRegisterFolder(app.path())};
     const std::string serial = "ABC12345678";
     auto signature = [&](const char* counter) {
         return std::string(40, 'A') + " 0001 " + counter + " 2412121200 " + serial;
     };
     const std::string reg = ftpCopyRegisterName(serial);
     EXPECT_EQ(reg, "BABC12345678.ftp");
+    const fs::path file = app / "FtpCopies" / reg;
 
     // The first copy kept starts it; later ones leave the start.
-    ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000007")).ok());
-    ASSERT_TRUE(startFtpCopyRegister(history.path(), signature("00000008")).ok());
-    ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000009"), "ABC123456780000000912").ok());
-    EXPECT_EQ(fs::status(history / reg).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(startFtpCopyRegister(place, signature("00000007")).ok());
+    ASSERT_TRUE(startFtpCopyRegister(place, signature("00000008")).ok());
+    ASSERT_TRUE(registerFtpCopy(place, signature("00000009"), "ABC123456780000000912").ok());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     // A line cut short by a crash stays on its own; the next name starts a new one.
-    ASSERT_TRUE(appendFile(history / reg, "ABC1234567800").ok());
-    ASSERT_TRUE(registerFtpCopy(history.path(), signature("00000010"), "ABC123456780000001099").ok());
-    EXPECT_EQ(ReadWholeFile(history / reg),
-              "00000007\r\nABC123456780000000912\r\nABC1234567800\r\nABC123456780000001099\r\n");
-    const FtpCopyRegister read = readFtpCopyRegister(history.path(), "abc12345678");
+    ASSERT_TRUE(appendFile(file, "ABC1234567800").ok());
+    ASSERT_TRUE(registerFtpCopy(place, signature("00000010"), "ABC123456780000001099").ok());
+    EXPECT_EQ(ReadWholeFile(file), "00000007\r\nABC123456780000000912\r\nABC1234567800\r\nABC123456780000001099\r\n");
+    const FtpCopyRegister read = readFtpCopyRegister(place, "abc12345678");
     EXPECT_EQ(read.from, "00000007");
     EXPECT_EQ(read.names,
               (std::vector<std::string>{"ABC123456780000000912", "ABC1234567800", "ABC123456780000001099"}));
-    EXPECT_TRUE(readFtpCopyRegister(history.path(), "XYZ00000001").from.empty());
+    EXPECT_TRUE(readFtpCopyRegister(place, "XYZ00000001").from.empty());
+    // Nothing of it in the history folder, whose names are copies and signature files.
+    EXPECT_TRUE(listFiles(history.path(), "*").empty());
 
     // No lookup takes it for a document.
     EXPECT_FALSE(readHistoryCopyName(reg, serial));
-    EXPECT_FALSE(lastHistoryCopy(history.path(), serial, ""));
+    EXPECT_FALSE(lastHistoryCopy(place, serial, ""));
     history.write("ABC123456780000000912", "DOC");
-    EXPECT_EQ(lastHistoryCopy(history.path(), serial, "")->index, 12);
+    EXPECT_EQ(lastHistoryCopy(place, serial, "")->index, 12);
+}
+
+// A register an earlier version kept beside the copies is read once, where
+// it lies, and joins the one among the records; the history folder keeps the
+// copies only. Whoever uses the register first moves it: the engine keeping
+// a copy, a reprint, a backup, the history deletion.
+TEST(FtpCopyRegister, AnEarlierVersionsRegisterInTheHistoryFolderMovesOnceAndLosesNothing) {
+    const std::string serial = "ABC12345678";
+    const std::string signature = std::string(40, 'A') + " 0001 00000012 2412121200 " + serial;
+    const std::string old = "00000003\r\nABC123456780000000512\r\n";
+    struct Case {
+        const char* who;
+        std::function<void(const HistoryPlace&)> use;
+    };
+    const Case cases[] = {
+        {"a copy kept", [&](const HistoryPlace& p) { ASSERT_TRUE(startFtpCopyRegister(p, signature).ok()); }},
+        {"an FTP copy kept",
+         [&](const HistoryPlace& p) { ASSERT_TRUE(registerFtpCopy(p, signature, "ABC123456780000001211").ok()); }},
+        {"a reprint", [&](const HistoryPlace& p) { (void)readFtpCopyRegister(p, serial); }},
+        {"a backup", [&](const HistoryPlace& p) { EXPECT_TRUE(ftpCopyRegisterFile(p, serial)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        testing::TempDir history, app;
+        const HistoryPlace place{history.path(), ftpCopyRegisterFolder(app.path())};
+        history.write(ftpCopyRegisterName(serial), old);
+        history.write("ABC123456780000000512", "FTP COPY");
+        c.use(place);
+        EXPECT_EQ(listFiles(history.path(), "*"), std::vector<std::string>{"ABC123456780000000512"});
+        EXPECT_TRUE(ReadWholeFile(app / "FtpCopies" / ftpCopyRegisterName(serial)).starts_with(old));
+        const FtpCopyRegister read = readFtpCopyRegister(place, serial);
+        EXPECT_EQ(read.from, "00000003");
+        ASSERT_FALSE(read.names.empty());
+        EXPECT_EQ(read.names[0], "ABC123456780000000512");
+        EXPECT_EQ(lastHistoryCopy(place, serial, "")->index, 12) << "read as an FTP copy of position 12";
+    }
 }
 
 TEST_F(ReprintTest, OffLineTheSerialNumberComesFromSerialNum) {
