@@ -42,7 +42,7 @@ DriverInstall::DriverInstall(const fs::path& root)
 void DriverInstall::writeSettings(const DriverParams& p) const {
     std::vector<std::string> lines = {"comcom1",
                                       "fin" + joined(p.sources),
-                                      "sup1",
+                                      p.suppressErrors ? "sup1" : "sup0",
                                       "dos0",
                                       "AJE0",
                                       "Glo0",
@@ -75,7 +75,25 @@ DriverProcess::~DriverProcess() {
 bool DriverProcess::start() {
     std::error_code ec;
     fs::remove(install_.work() / "Serial.Num", ec);
+    return startWith({"-h"});
+}
 
+int DriverProcess::runCommandLine(const std::vector<std::string>& args, std::chrono::milliseconds timeout) {
+    if (!startWith(args)) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill();
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool DriverProcess::startWith(const std::vector<std::string>& args) {
     // Everything the child needs is made before fork(): the test may run
     // threads, and a forked child may only make async-signal-safe calls.
     const std::string program = (install_.program() / "QuonDriver").string();
@@ -86,8 +104,11 @@ bool DriverProcess::start() {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string arg0 = "QuonDriver", hidden = "-h";
-    char* argv[] = {arg0.data(), hidden.data(), nullptr};
+    std::vector<std::string> argvText{"QuonDriver"};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     const pid_t parent = ::getpid();
     pid_ = ::fork();
@@ -102,7 +123,7 @@ bool DriverProcess::start() {
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
-        ::execve(program.c_str(), argv, envp.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     return true;

@@ -22,6 +22,7 @@ struct DriverParams {
     std::string separator;             // "Sep"
     bool ftpUse = false;               // "FTP": FTP documents signed at once and answered
     int ftpInterval = 0;               // "FTI": seconds between polls of the FTP sources
+    bool suppressErrors = true;        // "sup": errors in the status labels, not in message boxes
 };
 
 class DriverInstall {
@@ -58,6 +59,11 @@ public:
     // Starts the program (hidden, "-h"); its output goes to driver.log in the
     // current folder. False when it could not be started.
     bool start();
+    // Runs the program for one command line (`args`, e.g. "1 makezreport 0
+    // 0 0") in the current folder and waits for its end, at most `timeout`;
+    // its exit code, -1 when it had to be killed or could not be started.
+    int runCommandLine(const std::vector<std::string>& args,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // "NAME=value" added to the program's environment at the next start().
     void addEnvironment(std::string entry) { extraEnvironment_.push_back(std::move(entry)); }
     // True once the driver has greeted the device and written Serial.Num.
@@ -71,6 +77,7 @@ public:
     std::string log() const;
 
 private:
+    bool startWith(const std::vector<std::string>& args);
     void reap(int signal);
     const DriverInstall& install_;
     std::vector<std::string> extraEnvironment_;

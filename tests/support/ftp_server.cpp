@@ -1,5 +1,6 @@
 #include "support/ftp_server.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -29,6 +30,24 @@ int FtpServer::logins() const {
     int count = 0;
     in >> count;
     return count;
+}
+
+void FtpServer::uploadSlowly(const std::string& remotePath, const std::string& bytes, std::size_t piece,
+                             std::chrono::milliseconds pause) const {
+    const std::filesystem::path source = stateFolder_ / "upload";
+    {
+        std::ofstream out(source, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    const std::vector<std::string> argv{
+        QUON_FTP_PYTHON, QUON_FTP_UPLOAD_SCRIPT, "--port",  std::to_string(port_), "--user",
+        options_.user,   "--password",           options_.password, "--source",    source.string(),
+        "--target",      remotePath,             "--piece", std::to_string(piece), "--pause-ms",
+        std::to_string(pause.count())};
+    ChildProcess upload(argv);
+    const auto chunks = (bytes.size() + piece - 1) / std::max<std::size_t>(piece, 1);
+    const auto line = upload.readLine(std::chrono::seconds(30) + pause * static_cast<long>(chunks));
+    if (!line || *line != "done") throw std::runtime_error("the slow upload of " + remotePath + " did not finish");
 }
 
 void FtpServer::stop() { process_.reset(); }

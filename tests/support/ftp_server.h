@@ -4,6 +4,7 @@
 // ports on 127.0.0.1, active mode back to 127.0.0.1. Stopped when it goes
 // out of scope.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,11 @@ public:
     std::filesystem::path certificate() const;
     // Successful logins since this server was first started.
     int logins() const;
+    // Uploads `bytes` as `remotePath` (below the login folder) as a till on a
+    // slow line does: `piece` bytes at a time, a pause after each; returns
+    // once the server has them all (throws std::runtime_error when not).
+    void uploadSlowly(const std::string& remotePath, const std::string& bytes, std::size_t piece,
+                      std::chrono::milliseconds pause) const;
 
     // Down: connections to its port are refused until start().
     void stop();

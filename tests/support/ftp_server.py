@@ -3,6 +3,7 @@
 
 Serves ROOT to one user with full rights. Passive data ports are on
 127.0.0.1, and active mode connects back to the client's own address only.
+An upload is written to its file as its bytes arrive, as FTP servers do.
 Prints "port N" once listening.
 
 --state-folder: what outlives a restart: the number of logins so far (file
@@ -29,6 +30,7 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib import handlers
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -60,6 +62,16 @@ def make_certificate(folder):
     with open(os.open(key_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "wb") as f:
         f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
     return cert_path, key_path
+
+
+class WriteThrough(AbstractedFS):
+    """Files written without a buffer in between: what a client has sent is
+    in the file, and a slow upload is seen growing."""
+
+    def open(self, filename, mode):
+        if "b" in mode and any(c in mode for c in "wa+"):
+            return open(filename, mode, buffering=0)
+        return AbstractedFS.open(self, filename, mode)
 
 
 def stalling(base, limit):
@@ -167,6 +179,7 @@ def main():
     if args.legacy_names:
         Handler = LegacyNames
     Handler.authorizer = authorizer
+    Handler.abstracted_fs = WriteThrough
     Handler.permit_foreign_addresses = False
     if args.tls:
         Handler.certfile, Handler.keyfile = make_certificate(args.state_folder)
