@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "common/codec.h"
 #include "common/net/ftp_paths.h"
 #include "common/sha1.h"
 #include "support/ftp_server.h"
@@ -227,6 +228,39 @@ TEST_F(FtpClientTest, ChangesFolderFromTheLoginFolderOrTheRoot) {
     ASSERT_TRUE(session->put(local / "a", "copy.txt"));
     ASSERT_TRUE(session->remove("copy.txt"));
     EXPECT_EQ(server.logins(), 1);  // all of it over the one connection
+}
+
+// Names come as Param.ini holds them, in Windows-1253: a server that
+// announces UTF8 gets them in UTF-8, one that does not gets them as they are.
+TEST_F(FtpClientTest, GreekNamesGoInUtf8OnlyToAServerThatAnnouncesIt) {
+    const std::string folder = "παραστατικά", file = "τιμολόγιο.txt";
+    struct Case {
+        const char* what;
+        bool legacy;
+        std::string folderOnDisk, fileOnDisk;
+    };
+    const Case cases[] = {{"UTF-8", false, folder, file},
+                          {"no UTF-8", true, utf8ToWin1253(folder), utf8ToWin1253(file)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        root.write(c.folderOnDisk + "/" + c.fileOnDisk, "GREEK");
+        FtpServerOptions options = withPassword();
+        options.legacyNames = c.legacy;
+        FtpServer server(root.path(), options);
+        auto session = login(server);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->namesInUtf8(), !c.legacy);
+        ASSERT_TRUE(session->changeFolder(utf8ToWin1253(folder)));
+        EXPECT_EQ(session->find(utf8ToWin1253(file)).kind, FtpLookup::Kind::Found);
+        ASSERT_TRUE(session->fetch(utf8ToWin1253(file), local / "a"));
+        EXPECT_EQ(local.read("a"), "GREEK");
+        ASSERT_TRUE(session->put(local / "a", utf8ToWin1253("απάντηση.Out")));
+        const std::string answer = c.legacy ? utf8ToWin1253("απάντηση.Out") : "απάντηση.Out";
+        EXPECT_EQ(root.read(c.folderOnDisk + "/" + answer), "GREEK");
+        ASSERT_TRUE(session->remove(utf8ToWin1253(file)));
+        EXPECT_FALSE(fs::exists(root / (c.folderOnDisk + "/" + c.fileOnDisk)));
+    }
 }
 
 TEST_F(FtpClientTest, TellsWhenTheRemoteFileWasLastWritten) {

@@ -421,6 +421,19 @@ TEST_F(FtpExchangeTest, AFetchedCopyInAWatchedFolderIsNotTakenAgain) {
     EXPECT_EQ(Spooler(pickup).size(), 1u);
 }
 
+// What a driver stopped in the middle of a fetch left beside the local path
+// (the fetched file, its DOS Greek copy, the client's part file) is cleared
+// before the source's first poll: a source watching that folder never sends
+// a piece of a document to the device.
+TEST_F(FtpExchangeTest, LeftoversOfAFetchCutShortAreCleared) {
+    const std::vector<std::string> leftovers = {".invoice.txt.ftp", ".invoice.txt.ftp.dos",
+                                                "..invoice.txt.ftp.4711.0.part"};
+    for (const std::string& name : leftovers) work.write(name, "INVOICE 1\r\nCoff");
+    work.write("other.txt", "NOT OURS\r\n");
+    pollOnce();
+    EXPECT_EQ(listFiles(work.path(), "*"), std::vector<std::string>{"other.txt"});
+}
+
 // A Greek name as Param.ini holds it (Windows-1253) reaches a server that
 // announces UTF8 in UTF-8, and one that does not as it is; the answer's
 // name likewise.
