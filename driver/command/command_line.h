@@ -56,12 +56,13 @@ struct CommandFailure : std::runtime_error {
 // The failure numbers; any positive number other than 0 tells the caller the
 // operation did not run to its end.
 namespace failure {
-inline constexpr int kMissingItem = 9;      // the line has too few items
-inline constexpr int kNotATruthValue = 13;  // a flag or number item that is neither
-inline constexpr int kNotADocument = 53;    // the document is a folder, FIFO or device, not a file
-inline constexpr int kFileError = 75;       // a result file could not be written or copied
-inline constexpr int kNoComponent = 91;     // the device component cannot be used
-inline constexpr int kUnexpected = 51;      // anything else
+inline constexpr int kMissingItem = 9;       // the line has too few items
+inline constexpr int kNotATruthValue = 13;   // a flag or number item that is neither
+inline constexpr int kNotADocument = 53;     // the document is a folder, FIFO or device, not a file
+inline constexpr int kAnswerFilesBusy = 55;  // another caller kept the folder's answer files: nothing was done
+inline constexpr int kFileError = 75;        // a result file could not be written or copied
+inline constexpr int kNoComponent = 91;      // the device component cannot be used
+inline constexpr int kUnexpected = 51;       // anything else
 }  // namespace failure
 
 // The items of a line, read as each operation needs them. A missing item or

@@ -1,6 +1,7 @@
 #include "driver/command/command_mode.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "common/codec.h"
@@ -11,6 +12,7 @@
 #include "driver/command/command_line.h"
 #include "driver/command/command_line_ops.h"
 #include "driver/config/startup_texts.h"
+#include "driver/engine/jobs/answer_lock.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
 
 namespace quon {
@@ -61,6 +63,15 @@ void copyResult(const fs::path& from, const fs::path& to, Flush flush = Flush::Y
     replaceOrFail(to, *content, flush);
 }
 
+// Why a run did nothing: the answer files were another caller's all the wait long.
+std::string answerFilesBusyText(bool document, const fs::path& folder, const std::string& cause) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(AnswerFilesLock::callerWait()).count();
+    return std::string(document ? "Δεν υπογράφηκε τίποτα" : "Δεν εκτελέστηκε τίποτα") +
+           ": τα αρχεία απάντησης του φακέλου " + folder.string() +
+           " τα χρησιμοποιεί άλλη εκτέλεση του οδηγού ή δεν κλειδώνονται (αναμονή έως " + std::to_string(seconds) +
+           " δευτερόλεπτα: " + cause + "). Στείλτε το ξανά.";
+}
+
 class CommandRun {
 public:
     explicit CommandRun(CommandModeDeps& deps) : d_(deps), line_(deps.flags.CommandLine) {}
@@ -70,6 +81,14 @@ private:
     void operation(CommandOp op);
     void document();
     void failed(int number, const std::string& descriptionUtf8);
+    // The files this run answers in, and the folder whose answer files it
+    // shares with other callers.
+    void answerIn(std::vector<fs::path> files, const fs::path& folder);
+    // The folder's answer files are this run's until it ends, the failure
+    // path's files included. Throws when they cannot be had: nothing is done.
+    void lockAnswers(bool document);
+    // A file another caller may be answered in: written only under the lock.
+    bool isShared(const fs::path& file) const;
 
     CommandModeDeps& d_;
     const std::string& line_;
@@ -77,7 +96,38 @@ private:
     // failure path can replace them too.
     std::vector<fs::path> answerFiles_;
     std::string opFileName_;
+    fs::path lockFolder_;
+    std::optional<AnswerFilesLock> lock_;
+    bool lockRefused_ = false;
 };
+
+void CommandRun::answerIn(std::vector<fs::path> files, const fs::path& folder) {
+    answerFiles_ = std::move(files);
+    lockFolder_ = folder;
+}
+
+void CommandRun::lockAnswers(bool document) {
+    if (lock_) return;
+    const fs::path folder = lockFolder_.empty() ? d_.currentFolder : lockFolder_;
+    auto lock = AnswerFilesLock::acquire(folder, std::chrono::milliseconds(0));
+    if (!lock) {
+        // Another caller's turn: said once, so a slow answer can be told from a stuck one.
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(AnswerFilesLock::callerWait()).count();
+        logLine("Τα αρχεία απάντησης του φακέλου " + folder.string() +
+                " τα χρησιμοποιεί άλλη εκτέλεση του οδηγού: αναμονή έως " + std::to_string(seconds) + " δευτερόλεπτα");
+        lock = AnswerFilesLock::acquire(folder, AnswerFilesLock::callerWait());
+    }
+    if (!lock) {
+        lockRefused_ = true;
+        throw CommandFailure(failure::kAnswerFilesBusy, answerFilesBusyText(document, folder, lock.error()));
+    }
+    lock_.emplace(std::move(lock).value());
+}
+
+bool CommandRun::isShared(const fs::path& file) const {
+    const fs::path folder = lockFolder_.empty() ? d_.currentFolder : lockFolder_;
+    return file.lexically_normal() == (folder / kResultFile).lexically_normal();
+}
 
 int CommandRun::run() {
     const CommandOp op = findOperation(line_);
@@ -99,10 +149,12 @@ void CommandRun::operation(CommandOp op) {
     const CommandItems items(line_);
     opFileName_ = std::string(commandOperation(op).resultFile);
     if (op == CommandOp::SendCommand2) {
-        answerFiles_ = {sendCommand2Path(items, d_.currentFolder)};
+        const fs::path direct = sendCommand2Path(items, d_.currentFolder);
+        answerIn({direct}, direct.parent_path());
     } else {
-        answerFiles_ = {d_.currentFolder / kResultFile, d_.currentFolder / opFileName_};
+        answerIn({d_.currentFolder / kResultFile, d_.currentFolder / opFileName_}, d_.currentFolder);
     }
+    lockAnswers(false);
 
     const CommandAnswer answer = runDeviceOperation(op, items, d_);
     const Flush flush = flushFor(op);
@@ -120,7 +172,7 @@ void CommandRun::document() {
         readDocumentCommand(line_, doc);
     } catch (const CommandFailure&) {
         opFileName_ = doc.outFile;
-        answerFiles_ = {d_.currentFolder / kResultFile, d_.currentFolder / doc.outFile};
+        answerIn({d_.currentFolder / kResultFile, d_.currentFolder / doc.outFile}, d_.currentFolder);
         throw;
     }
     DriverState& drv = d_.drv;
@@ -132,7 +184,8 @@ void CommandRun::document() {
 
     if (doc.reprint) {
         opFileName_ = kReprintOutFile;
-        answerFiles_ = {result, d_.currentFolder / kReprintOutFile};
+        answerIn({result, d_.currentFolder / kReprintOutFile}, d_.currentFolder);
+        lockAnswers(false);
         drv.SignStCh_ = doc.reprint->st;
         drv.SignEndCh_ = doc.reprint->en;
         if (doc.show) d_.status.show();
@@ -148,7 +201,11 @@ void CommandRun::document() {
     const fs::path written = commandResultPath(d_.currentFolder, doc.resultFilename);
     const fs::path outFile = d_.currentFolder / doc.outFile;
     opFileName_ = doc.outFile;
-    answerFiles_ = {written, outFile};
+    answerIn({written, outFile}, d_.currentFolder);
+    // From here to the copy of its answer, nobody else's answer can come
+    // between: the removal of the last answer, the signing that writes the
+    // new one, and its copy are this caller's alone.
+    lockAnswers(true);
     if (doc.path.empty()) throw CommandFailure(failure::kMissingItem, "Δεν δόθηκε αρχείο παραστατικού");
     const fs::path document = fs::path(doc.path).is_relative() ? d_.currentFolder / doc.path : fs::path(doc.path);
     checkIsDocument(document);
@@ -184,6 +241,16 @@ void CommandRun::failed(int number, const std::string& descriptionUtf8) {
     std::vector<fs::path> files{d_.appFolder / kResultFile};
     if (!opFileName_.empty()) files.push_back(d_.appFolder / opFileName_);
     files.insert(files.end(), answerFiles_.begin(), answerFiles_.end());
+    // Failed before it had the answer files (a line that cannot be read):
+    // they are taken now. Without them the shared "Result" is left to its
+    // holder; the caller's own file still says why nothing was done.
+    if (!lock_ && !lockRefused_) {
+        try {
+            lockAnswers(false);
+        } catch (const CommandFailure&) {
+        }
+    }
+    if (!lock_) std::erase_if(files, [this](const fs::path& file) { return isShared(file); });
     for (const fs::path& file : files) (void)replaceFile(file, content);
     // No box: a caller waits for its files, and nobody may be there to click.
     logLine(std::to_string(number) + " " + descriptionUtf8);

@@ -2,6 +2,7 @@
 // the device is out of order.
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "common/codec.h"
@@ -16,6 +17,7 @@
 #include "common/wildcard.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/document_types.h"
+#include "driver/engine/jobs/answer_lock.h"
 #include "driver/engine/jobs/copy_step.h"
 #include "driver/engine/jobs/history.h"
 #include "driver/engine/jobs/result_files.h"
@@ -81,6 +83,13 @@ private:
     void withDevice();
     void outOfOrder();
 
+    // The answer files of the current folder are this job's while `answers`
+    // lives; false when another program kept them: the job stays for a later tick.
+    bool lockAnswers(std::optional<AnswerFilesLock>& answers);
+    // Writes this job's answer with `write` under the folder's lock, taken
+    // here; whatever fails is told (answerNotWritten).
+    void answerUnderLock(const std::function<Status()>& write);
+
     // A document larger than the device takes is set aside; true when it was.
     bool setAsideWhenTooLarge(std::uintmax_t size);
     // Recognition, the twin search (with a history folder) and the signature
@@ -125,7 +134,10 @@ bool JobRun::setAsideWhenTooLarge(std::uintmax_t size) {
     err_ = kDocumentTooLarge;
     const std::string message = tooLargeMessage(name_, size, *keptAt);
     reply_ = utf8ToWin1253(message);
-    (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, resultText(), {});
+    answerUnderLock([&] {
+        removeResultFiles(d_.currentFolder, job_.printerIndex);
+        return writeResultFiles(d_.currentFolder, job_.printerIndex, err_, resultText(), {});
+    });
     d_.drv.ResultCommand = err_;
     d_.view.setExitEnabled(true);
     if (d_.drv.SupressError_) {
@@ -136,6 +148,26 @@ bool JobRun::setAsideWhenTooLarge(std::uintmax_t size) {
     }
     finished();
     return true;
+}
+
+bool JobRun::lockAnswers(std::optional<AnswerFilesLock>& answers) {
+    auto lock = AnswerFilesLock::acquire(d_.currentFolder, AnswerFilesLock::kEngineWait);
+    if (!lock) {
+        keep("Τα αρχεία απάντησης (Result) του φακέλου " + d_.currentFolder.string() +
+             " τα χρησιμοποιεί άλλο πρόγραμμα: " + lock.error());
+        return false;
+    }
+    answers.emplace(std::move(lock).value());
+    return true;
+}
+
+void JobRun::answerUnderLock(const std::function<Status()>& write) {
+    auto lock = AnswerFilesLock::acquire(d_.currentFolder, AnswerFilesLock::kEngineWait);
+    if (!lock) {
+        answerNotWritten(lock.error());
+        return;
+    }
+    if (Status written = write(); !written) answerNotWritten(written.error());
 }
 
 bool JobRun::recognize() {
@@ -423,12 +455,23 @@ void JobRun::withDevice() {
 
     if (!selectForSigning(d_.drv.GetLogo_ ? &history : nullptr, Mode::Device)) return;
     const bool printed = progress_ && progress_->stage == JobProgress::Stage::Printed;
+    // From the removal of the last answer to the writing of this one, the
+    // folder's answer files are this job's: a command line signing in the
+    // same folder meanwhile never takes this answer, nor this job its.
+    std::optional<AnswerFilesLock> answers;
+    if (signedJob_ || reprint_) {
+        if (!lockAnswers(answers)) return;
+        // Whatever happens to this job's answer, the last job's is not read as it.
+        (void)removeResultFiles(d_.currentFolder, job_.printerIndex);
+    }
     if (signedJob_ && (!progress_ || progress_->stage == JobProgress::Stage::Selected)) sign();
 
     if (signedJob_ || reprint_) {
         const std::string text = resultText();
         const std::string content = resultFileContent(err_, text, qr_);
-        (void)writeResultFiles(d_.currentFolder, job_.printerIndex, err_, text, qr_);
+        if (Status written = writeResultFiles(d_.currentFolder, job_.printerIndex, err_, text, qr_); !written)
+            answerNotWritten(written.error());
+        answers.reset();
         answered();
         if (!errorDecision()) return;
 
@@ -483,7 +526,10 @@ void JobRun::outOfOrder() {
     if (printed && !progress_->signature.empty()) text = progress_->signature;
     else if (signedJob_)
         text = utf8ToWin1253(kOutOfOrderText) + d_.drv.InactiveBox_;
-    (void)replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
+    answerUnderLock([&] {
+        removeQuietly(d_.currentFolder / "Result");
+        return replaceFile(d_.currentFolder / "Result", printNumber(kOutOfOrderCode) + "\r\n" + text + "\r\n");
+    });
     outOfOrderText_ = text;
     d_.drv.ResultCommand = 0;
     removeTemporaryFile();

@@ -15,8 +15,10 @@
 #include "common/device/document_texts.h"
 #include "common/device/ibox.h"
 #include "common/device/result_codes.h"
+#include "common/log.h"
 #include "common/private_files.h"
 #include "common/text_file.h"
+#include "driver/engine/jobs/answer_lock.h"
 #include "driver/engine/jobs/history.h"
 #include "driver/engine/jobs/result_files.h"
 #include "driver/engine/jobs/signing_engine.h"
@@ -106,20 +108,34 @@ public:
           source_(source.empty() ? "command line" : std::move(source)) {}
 
     bool answerWritten() const { return answerWritten_; }
+    const std::string& answer() const { return answer_; }
 
     void run() {
         showWaiting(d_.view);
         if (file_.empty()) return;
         d_.view.repaint();
-        showCallingDevice();
-        sign();
-        writeAnswer();
+        {
+            // The answer files of the current folder are this job's from the
+            // removal of the last answer to the writing of its own (a command
+            // line holds them already, over its whole run).
+            auto answers = AnswerFilesLock::acquire(d_.currentFolder, AnswerFilesLock::kEngineWait);
+            if (!answers) {
+                answerFilesBusy(answers.error());
+                return;
+            }
+            removeQuietly(resultPath());  // an earlier answer is never taken for this job's
+            showCallingDevice();
+            sign();
+            writeAnswer();
+        }
         errorDecision();
         if (err_ == 0) keepAndPrint();
         endStep();
     }
 
 private:
+    std::filesystem::path resultPath() const { return commandResultPath(d_.currentFolder, d_.drv.ResultFilename_); }
+    void answerFilesBusy(const std::string& cause);
     void sign();
     void writeAnswer();
     void errorDecision();
@@ -130,9 +146,22 @@ private:
     std::string signingId_;
     std::string source_;
     bool answerWritten_ = false;
+    std::string answer_;  // the result file's bytes, once written
     bool tooLarge_ = false;
     std::string deviceReply_;  // before any conversion for a DOS printer
 };
+
+// Nothing was signed: the caller is told why, the document stays for a later try.
+void CommandJob::answerFilesBusy(const std::string& cause) {
+    d_.drv.ResultFileError_ = "Δεν υπογράφηκε τίποτα: τα αρχεία απάντησης του φακέλου " + d_.currentFolder.string() +
+                              " τα χρησιμοποιεί άλλη εκτέλεση του οδηγού ή δεν κλειδώνονται: " + cause;
+    d_.view.setExitEnabled(true);
+    d_.view.setStageVisible(false);
+    d_.view.showErrors(signing_text::kErrorLabel + file_.filename().string(), d_.drv.ResultFileError_);
+    logLine(jobSource() + " " + file_.filename().string() + ": " + d_.drv.ResultFileError_);
+    triedAgainLater_ = true;  // not an end: no line in the job log
+    finished();
+}
 
 void CommandJob::sign() {
     const DriverState& drv = d_.drv;
@@ -159,12 +188,13 @@ void CommandJob::writeAnswer() {
     // The caller checked beforehand that the file can be written; should it
     // fail now, the caller's error files must say what the device did.
     drv.ResultFileError_.clear();
-    if (Status written = replaceFile(commandResultPath(d_.currentFolder, drv.ResultFilename_),
-                                     resultFileContent(err_, resultText(), qr_));
-        !written)
+    std::string content = resultFileContent(err_, resultText(), qr_);
+    if (Status written = replaceFile(resultPath(), content); !written) {
         drv.ResultFileError_ = unwrittenAnswerText(err_, deviceReply_, written.error());
-    else
+    } else {
         answerWritten_ = true;
+        answer_ = std::move(content);
+    }
     answered();
 }
 
@@ -209,8 +239,10 @@ bool SigningEngine::ExecuteAllCmd(const std::string& CmdPrnDev_, const std::stri
         ~BusyUntilReturn() { busy = false; }
     } busyUntilReturn{busy_};
     setTimers(false, false);  // the caller enables them again when it needs them
+    lastCommandAnswer_.clear();
     CommandJob job(*this, d_, CmdPrnDev_, signingId, source);
     job.run();
+    lastCommandAnswer_ = job.answer();
     return job.answerWritten();
 }
 

@@ -17,4 +17,14 @@ Status writeResultFiles(const std::filesystem::path& folder, int printerIndex, l
     return replaceFilesOfOneFolder(folder, {{"Result", content}, {"Result" + std::to_string(printerIndex + 1), content}});
 }
 
+bool removeResultFiles(const std::filesystem::path& folder, int printerIndex) {
+    bool gone = true;
+    for (const std::string& name : {std::string("Result"), "Result" + std::to_string(printerIndex + 1)}) {
+        std::error_code ec;
+        std::filesystem::remove(folder / name, ec);
+        gone = gone && !ec;
+    }
+    return gone;
+}
+
 }  // namespace quon

@@ -16,4 +16,9 @@ std::string resultFileContent(long code, const std::string& text, const std::str
 Status writeResultFiles(const std::filesystem::path& folder, int printerIndex, long code, const std::string& text,
                         const std::string& qrData);
 
+// Both removed (a file already gone is what was wanted): an earlier job's
+// answer is never read as the next one's, whether or not that one's is
+// written. False when one is still there.
+bool removeResultFiles(const std::filesystem::path& folder, int printerIndex);
+
 }  // namespace quon

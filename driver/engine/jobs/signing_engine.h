@@ -78,6 +78,11 @@ public:
     // line" when not given).
     bool ExecuteAllCmd(const std::string& CmdPrnDev_ = {}, const std::string& signingId = {},
                        const std::string& source = {});
+    // The bytes the last ExecuteAllCmd wrote to its result file (empty when
+    // it wrote none). A caller that sends the answer on takes it from here:
+    // read back, the shared "Result" may already be a command line's that
+    // signed in the same folder since.
+    const std::string& lastCommandAnswer() const { return lastCommandAnswer_; }
 
     // Signing stopped: another engine may take the drive.
     void releaseDrive() { driveLock_.release(); }
@@ -126,6 +131,7 @@ private:
     bool jobsEnabled_ = false;
     bool busy_ = false;
     std::string current_;                              // the job in hand
+    std::string lastCommandAnswer_;                    // see lastCommandAnswer()
     std::set<std::string> deferred_;                   // failed on their own this round
     std::map<std::string, std::string> reported_;      // the last failure logged per job
     std::map<std::string, std::string> tickFailures_;  // the last failure logged per kind of tick

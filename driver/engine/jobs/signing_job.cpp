@@ -4,6 +4,7 @@
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
 #include "common/device/result_codes.h"
+#include "common/log.h"
 #include "common/number_text.h"
 #include "common/private_files.h"
 #include "common/settings/cls_prop.h"
@@ -31,6 +32,8 @@ constexpr const char* kFilesProblem = "Πρόβλημα στην δημιουρ�
 constexpr const char* kCleanupError = "Λάθος : ";
 // A job the device did not sign (no marker, a copy), in the job log.
 constexpr const char* kUnsigned = "printed unsigned";
+// A job whose answer files could not be written.
+constexpr const char* kAnswerNotWritten = "Η απάντηση (Result) δεν γράφτηκε: ";
 // The number shown before the description of an unexpected error.
 constexpr int kUnexpectedErrorNumber = 1;
 
@@ -78,6 +81,13 @@ std::string SigningJob::resultText() const { return d_.drv.Dos_ && err_ != 0 ? w
 void SigningJob::answered() {
     d_.drv.ResultCommand = err_;
     removeTemporaryFile();
+}
+
+void SigningJob::answerNotWritten(const std::string& cause) {
+    answerError_ = std::string(kAnswerNotWritten) + cause;
+    d_.view.setExitEnabled(true);
+    d_.view.showErrors(signing_text::kErrorLabel + jobName(), answerError_);
+    logLine(jobName() + ": " + answerError_);
 }
 
 void SigningJob::removeTemporaryFile() { removeQuietly(file_.string() + "TMP"); }
@@ -176,6 +186,7 @@ void SigningJob::logEnd() noexcept {
             detail = counter;
         else
             detail = reply.empty() ? std::string(kUnsigned) : win1253ToUtf8(reply);
+        if (!answerError_.empty()) detail += "; " + answerError_;
         if (!endError_.empty()) detail += "; " + endError_;
         e_.jobLog().append({jobSource(), jobName(), code, detail});
     } catch (...) {

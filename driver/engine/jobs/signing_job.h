@@ -54,6 +54,10 @@ protected:
     // The answer is in the result file(s): the caller's code, and the
     // document's "TMP" file goes.
     void answered();
+    // The job's answer could not be written (UTF-8, why): a caller waiting
+    // for it gets none, so the status window, the log and the job's line in
+    // the job log say so. The job itself goes on.
+    void answerNotWritten(const std::string& cause);
     void removeTemporaryFile();
 
     bool abortsOnError() const;
@@ -100,6 +104,7 @@ protected:
     bool ended_ = false;
     bool triedAgainLater_ = false;  // not an end: no line in the job log
     std::string endError_;          // what went wrong after the device's answer (UTF-8)
+    std::string answerError_;       // why the answer files were not written (UTF-8)
 
 private:
     void showErrorInLabels();

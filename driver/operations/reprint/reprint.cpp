@@ -5,8 +5,10 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/device/box_settings.h"
+#include "common/log.h"
 #include "common/number_text.h"
 #include "driver/config/startup_texts.h"
+#include "driver/engine/jobs/answer_lock.h"
 #include "driver/engine/jobs/placement_job.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/engine/placement.h"
@@ -79,8 +81,17 @@ ReprintOutcome Reprint::failed() {
 void Reprint::writeResult(long code, const char* textUtf8) {
     const std::string text = utf8ToWin1253(textUtf8);
     const std::string crlf(kCrLf);
-    (void)replaceFile(d_.currentFolder / "Result",
-                      printNumber(code) + crlf + (d_.drv.Dos_ ? winToDosGreek(text) : text) + crlf);
+    // "Result" is shared with the command lines and the signings of this
+    // folder (a command line's reprint holds the lock already).
+    auto answers = AnswerFilesLock::acquire(d_.currentFolder, AnswerFilesLock::kEngineWait);
+    if (!answers) {
+        logLine(std::string("Reprint: \"Result\" not written: ") + answers.error());
+        return;
+    }
+    if (Status written = replaceFile(d_.currentFolder / "Result",
+                                     printNumber(code) + crlf + (d_.drv.Dos_ ? winToDosGreek(text) : text) + crlf);
+        !written)
+        logLine(std::string("Reprint: \"Result\" not written: ") + written.error());
 }
 
 std::optional<ReprintOutcome> Reprint::askForCounter() {

@@ -8,11 +8,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/device/ibox.h"
+#include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
@@ -28,6 +36,7 @@ using testing::CommandDriver;
 using testing::DriverRun;
 using testing::EmulatorProcess;
 using testing::FifoWriterOnCall;
+using testing::StartedDriver;
 using testing::TempDir;
 
 constexpr std::size_t kSignatureLength = 77;
@@ -35,6 +44,32 @@ constexpr std::size_t kSignatureLength = 77;
 std::string w(const char* utf8) { return utf8ToWin1253(utf8); }
 std::string answer(long code, const std::string& text) { return printNumber(code) + "\r\n" + text + "\r\n"; }
 std::vector<std::string> lines(const std::string& bytes) { return splitLines(bytes); }
+
+// Looks every few milliseconds until `done`, for at most `limit` (a bound
+// against a hang, not a measure).
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Reads a FIFO until its writer has come and gone.
+std::string drainFifo(const fs::path& fifo) {
+    std::string bytes;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    (void)eventually([&] {
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        return n == 0 && !bytes.empty();  // no writer left, after one wrote
+    });
+    ::close(fd);
+    return bytes;
+}
 
 class CommandMode : public ::testing::Test {
 protected:
@@ -403,6 +438,94 @@ TEST_F(CommandMode, OnlyARegularFileIsADocument) {
     }
     EXPECT_FALSE(fifo.wasOpened());
     EXPECT_FALSE(fs::exists(driver.work() / "out.prn"));
+    EXPECT_EQ(signatures(), 0);
+}
+
+// Point-of-sale programs start a command line for each document, several at
+// once in the same folder. All share "Result": each removes it, signs, writes
+// it and copies it to its own ".Out". Every caller reads its own document's
+// answer, never another's and never none (75, "Result: No such file").
+TEST_F(CommandMode, CallersStartedTogetherInOneFolderEachReadTheirOwnAnswer) {
+    constexpr int kCallers = 12;
+    auto document = [](int i) {
+        return "RECEIPT r" + std::to_string(i) + "\r\nTOTAL " + std::to_string(i) + ".00\r\n";
+    };
+    std::vector<std::vector<std::string>> commands;
+    for (int i = 0; i < kCallers; ++i) {
+        driver.write("r" + std::to_string(i) + ".txt", document(i));
+        commands.push_back({"1", "r" + std::to_string(i) + ".txt", "0", "o.prn", "0"});
+    }
+    const std::vector<DriverRun> runs = driver.runTogether(commands);
+
+    std::set<std::string> counters;
+    for (int i = 0; i < kCallers; ++i) {
+        const std::string name = "r" + std::to_string(i);
+        EXPECT_TRUE(runs[i].finished) << name;
+        EXPECT_EQ(runs[i].exitCode, 0) << name << ": " << runs[i].errors;
+        const auto answer = lines(driver.read(name + ".Out"));
+        ASSERT_EQ(answer.size(), 3u) << name << ": " << win1253ToUtf8(driver.read(name + ".Out"));
+        ASSERT_EQ(answer[0], " 0 ") << name << ": " << win1253ToUtf8(answer[1]);
+        ASSERT_EQ(answer[1].size(), kSignatureLength) << name;
+        // The device's copy under this answer's counter is this caller's document.
+        const std::string counter = answer[1].substr(46, 8);
+        EXPECT_EQ(ReadWholeFile(driver.history() / (emulator.serial() + counter)), document(i))
+            << name << " was answered with the signature of another document";
+        counters.insert(counter);
+    }
+    EXPECT_EQ(counters.size(), static_cast<std::size_t>(kCallers));
+    EXPECT_EQ(signatures(), kCallers);
+}
+
+// A caller that comes while another is between writing "Result" and copying
+// it to its own file (held there by its printout, a FIFO nobody reads yet)
+// waits for it to end: neither takes the other's answer.
+TEST_F(CommandMode, ACallerComingBetweenAnotherCallersAnswerAndItsCopyWaitsForIt) {
+    const fs::path fifo = driver.work() / "held.prn";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::map<std::string, std::string> documents{{"a", "RECEIPT A\r\nTOTAL 1.00\r\n"},
+                                                       {"b", "RECEIPT B\r\nTOTAL 2.00\r\n"}};
+    for (const auto& [name, text] : documents) driver.write(name + ".txt", text);
+
+    StartedDriver first = driver.start({"1", "a.txt", "0", "held.prn", "0"});
+    ASSERT_TRUE(eventually([&] { return lines(driver.read("Result")).size() == 3; })) << first.errors();
+    StartedDriver second = driver.start({"1", "b.txt", "0", "b.prn", "0"});
+    // It waits for its turn (or, were nothing shared, has answered already).
+    ASSERT_TRUE(eventually([&] { return second.ended() || second.errors().find("αναμονή") != std::string::npos; }))
+        << second.errors();
+    EXPECT_NE(drainFifo(fifo).find("RECEIPT A"), std::string::npos);
+    EXPECT_EQ(first.wait().exitCode, 0) << first.errors();
+    EXPECT_EQ(second.wait().exitCode, 0) << second.errors();
+
+    for (const auto& [name, text] : documents) {
+        const auto answer = lines(driver.read(name + ".Out"));
+        ASSERT_EQ(answer.size(), 3u) << name << ": " << win1253ToUtf8(driver.read(name + ".Out"));
+        ASSERT_EQ(answer[0], " 0 ") << name << ": " << win1253ToUtf8(answer[1]);
+        ASSERT_EQ(answer[1].size(), kSignatureLength) << name;
+        EXPECT_EQ(ReadWholeFile(driver.history() / (emulator.serial() + answer[1].substr(46, 8))), text)
+            << name << " was answered with the signature of another document";
+    }
+}
+
+// A caller that cannot have the folder's answer files within the wait does
+// nothing, and its own file says so with a number of its own; the shared
+// "Result" stays its holder's.
+TEST_F(CommandMode, ACallerThatCannotHaveTheAnswerFilesSignsNothingAndIsTold) {
+    driver.write("Result", "the holder's answer\r\n");
+    driver.write("inv.txt", "ACME\r\nTOTAL 1.00\r\n");
+    driver.addEnvironment("QUON_ANSWER_WAIT_SECONDS=1");
+    {
+        auto held = FileLock::acquire(driver.work() / ".Result.lock", std::chrono::milliseconds(0));
+        ASSERT_TRUE(held.ok()) << held.error();
+        const DriverRun r = run({"1", "inv.txt", "0", "out.prn", "0"});
+        EXPECT_EQ(r.exitCode, 1);
+        const auto answer = lines(driver.read("inv.Out"));
+        ASSERT_EQ(answer.size(), 2u) << win1253ToUtf8(driver.read("inv.Out"));
+        EXPECT_EQ(answer[0], "55");
+        EXPECT_TRUE(win1253ToUtf8(answer[1]).starts_with("Δεν υπογράφηκε τίποτα")) << win1253ToUtf8(answer[1]);
+        EXPECT_EQ(driver.read("Result"), "the holder's answer\r\n");
+        EXPECT_TRUE(fs::exists(driver.work() / "inv.txt"));
+        EXPECT_FALSE(fs::exists(driver.work() / "out.prn"));
+    }
     EXPECT_EQ(signatures(), 0);
 }
 

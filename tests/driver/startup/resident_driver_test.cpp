@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/file_lock.h"
 #include "common/text_file.h"
 #include "support/driver_install.h"
 #include "support/installed_driver.h"
@@ -299,6 +300,59 @@ TEST_F(ResidentDriver, EveryEndIsLoggedAndAKilledDriverIsFollowedByTheNext) {
         << driver.log();
     EXPECT_NE(driver.log().find("ended, exit code 0"), std::string::npos) << driver.log();
     EXPECT_FALSE(answers());
+}
+
+// The answer files of the current folder ("Result", "Result1") are shared
+// with the command lines started there: while another program holds them
+// the driver signs nothing, says why, and signs once they are free.
+TEST_F(ResidentDriver, ItWaitsForTheAnswerFilesAnotherProgramHolds) {
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    {
+        auto held = FileLock::acquire(install_.work() / ".Result.lock", std::chrono::milliseconds(0));
+        ASSERT_TRUE(held.ok()) << held.error();
+        dropFile(inbox_ / "doc1.txt", receipt(1));
+        ASSERT_TRUE(
+            waitFor([&] { return driver.log().find("τα χρησιμοποιεί άλλο πρόγραμμα") != std::string::npos; }, 30s))
+            << driver.log();
+        EXPECT_EQ(signedDocuments(), 0);
+        EXPECT_FALSE(fs::exists(install_.work() / "Result"));
+        EXPECT_FALSE(fs::exists(install_.work() / "Result1"));
+    }
+    ASSERT_TRUE(waitFor([&] { return signedDocuments() == 1 && filesIn(install_.spool()).empty(); }, 20s))
+        << driver.log();
+    const std::string answer = readBytes(install_.work() / "Result1");
+    EXPECT_TRUE(answer.starts_with(" 0 \r\n")) << answer;
+    EXPECT_EQ(readBytes(install_.work() / "Result"), answer);
+    driver.stop();
+}
+
+// A job whose answer cannot be written leaves no earlier job's answer in its
+// place, and the log and the job log say the answer was not written.
+TEST_F(ResidentDriver, AnAnswerThatCannotBeWrittenIsToldAndNoEarlierOneStays) {
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    ASSERT_TRUE(signs(1, driver));
+    const std::string earlier = readBytes(install_.work() / "Result");
+    ASSERT_TRUE(earlier.starts_with(" 0 \r\n")) << earlier;
+
+    // "Result" is written through a file of the driver's own beside it; a
+    // folder in that file's place makes the writing fail.
+    fs::create_directory(install_.work() / ("Result.tmp-" + std::to_string(driver.pid())));
+    ASSERT_TRUE(signs(2, driver));
+    EXPECT_FALSE(fs::exists(install_.work() / "Result")) << "the earlier job's answer is still there";
+    const std::string answer = readBytes(install_.work() / "Result1");
+    EXPECT_TRUE(answer.starts_with(" 0 \r\n")) << answer;
+    EXPECT_NE(answer, earlier);
+    EXPECT_NE(driver.log().find("Η απάντηση (Result) δεν γράφτηκε"), std::string::npos) << driver.log();
+    // The job's line comes as it ends, once printed.
+    const fs::path jobLog = install_.program() / "QuonJobs.log";
+    EXPECT_TRUE(
+        waitFor([&] { return readBytes(jobLog).find("Η απάντηση (Result) δεν γράφτηκε") != std::string::npos; }, 10s))
+        << readBytes(jobLog);
+    driver.stop();
 }
 
 }  // namespace
