@@ -7,10 +7,10 @@
 #include "common/log.h"
 #include "common/number_text.h"
 #include "common/text_file.h"
+#include "common/wildcard.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/execute_all_cmd.h"
-#include "common/wildcard.h"
 #include "driver/engine/pickup/job_pieces.h"
 #include "driver/engine/pickup/kept_sources.h"
 #include "driver/engine/pickup/source_identity.h"
@@ -176,8 +176,7 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
     // new document: the server's time of the file tells them apart, when it
     // tells.
     if (earlier) {
-        const bool rewritten =
-            earlier->modified && fetched.modified && *earlier->modified != *fetched.modified;
+        const bool rewritten = earlier->modified && fetched.modified && *earlier->modified != *fetched.modified;
         const bool same = earlier->state != FtpRecord::State::Deleted && earlier->size == fetched.size &&
                           earlier->sha1 == fetched.sha1 && !rewritten;
         if (same && earlier->state != FtpRecord::State::Signing) {
@@ -226,8 +225,11 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
     }
     // Only this job's own answer goes back; without one the document is tried
     // again at the next poll, with the same signing ID.
-    auto answer = answered ? readFile(commandResultPath(d_.currentFolder, {}))
-                           : Result<std::string>::failure(d_.drv.ResultFileError_);
+    // Taken from the engine, not read back: the shared "Result" may already
+    // be the answer of a command line that signed in this folder since.
+    auto answer = !answered                             ? Result<std::string>::failure(d_.drv.ResultFileError_)
+                  : engine_.lastCommandAnswer().empty() ? Result<std::string>::failure("no answer was written")
+                                                        : Result<std::string>(engine_.lastCommandAnswer());
     if (!answer) {
         logLine("FTP " + describeFtpSource(source) + ": no answer to send back: " + answer.error());
         return;
@@ -354,9 +356,8 @@ Status FtpSpooler::placeLocally(const Fetched& fetched, const fs::path& local) c
     // time; a rename keeps the file, its size and its time as noted.
     std::optional<SourceIdentity> id = identityOf(placed);
     if (id) id->sha1 = d_.drv.Cnv2437_ ? contentHash(placed, d_.pieceSize) : fetched.sha1;
-    Status noted = id && !id->sha1.empty()
-                       ? KeptSources(d_.drive).add(local.string(), *id)
-                       : Status::failure(placed.string() + ": cannot be read");
+    Status noted = id && !id->sha1.empty() ? KeptSources(d_.drive).add(local.string(), *id)
+                                           : Status::failure(placed.string() + ": cannot be read");
     if (noted) {
         fs::rename(placed, local, ec);
         if (ec) noted = Status::failure(local.string() + ": " + ec.message());

@@ -1,8 +1,8 @@
 #pragma once
 // The answer files of one folder are shared by every QuonDriver that works
-// in it: "Result" and "Result" + (printer index + 1) (Parts 3.2, 3.3), the
+// in it: "Result" and "Result" + (printer index + 1), the
 // copies a command line makes of "Result" under its operation's name
-// ("MakeZRep.Out", "inv.Out", Part 1.3). Point-of-sale programs start one
+// ("MakeZRep.Out", "inv.Out"). Point-of-sale programs start one
 // command line per document, often several at once in the same folder, and
 // the resident driver writes the same files in its current folder. A caller
 // that removes the last answer, signs, writes "Result" and copies it to its
