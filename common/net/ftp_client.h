@@ -72,7 +72,8 @@ public:
     virtual FtpLookup find(const std::string& name) = 0;
     // A byte-exact (binary) copy of `name` written to `localPath`, replacing
     // it, and flushed to disk. A transfer that fails or is cut short leaves
-    // no file at `localPath`. `progress(done, total)` (total 0 when unknown)
+    // no file at `localPath`. The copy is of the file as long as it was when
+    // the transfer began: one still being written may have grown since. `progress(done, total)` (total 0 when unknown)
     // is called now and then while bytes arrive.
     virtual Status fetch(const std::string& name, const std::filesystem::path& localPath,
                          const std::function<void(std::uint64_t, std::uint64_t)>& progress = {}) = 0;

@@ -87,10 +87,13 @@ FtpFetch FtpGetFileQuon(const FtpTransferDeps& d, const FtpSource& source, const
         logFailure(d, source, "fetch", fetched.error());
         return FtpFetch::Failed;
     }
-    // Written to since the lookup: the bytes may be a part of the document.
+    // Written to since the lookup, or while it was fetched: the bytes may be
+    // a part of the document.
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(saveTo, ec);
-    if (ec || size != found.size) {
+    const FtpLookup after = session->find(source.file);
+    if (ec || size != found.size || after.kind != FtpLookup::Kind::Found || after.size != found.size ||
+        after.modified != found.modified) {
         logFailure(d, source, "fetch",
                    std::to_string(ec ? 0 : size) + " bytes arrived where the server gave " +
                        std::to_string(found.size) + ": the file is still being written");

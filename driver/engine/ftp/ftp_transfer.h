@@ -37,7 +37,8 @@ enum class FtpFetch {
 //
 // A file is fetched only when `whole` says, from the lookup, that it is
 // complete; `found` gets the lookup. Bytes of another length than the lookup
-// gave are a file still being written: nothing is left at `saveTo`.
+// gave, or a file that looks otherwise once fetched, are a file still being
+// written: nothing is left at `saveTo`.
 FtpFetch FtpGetFileQuon(const FtpTransferDeps& deps, const FtpSource& source, const std::filesystem::path& saveTo,
                         const std::function<bool(const FtpLookup&)>& whole, FtpLookup* found = nullptr);
 

@@ -362,8 +362,9 @@ TEST_F(FtpExchangeTest, AFileStillBeingWrittenIsTakenOnlyOnceItIsWhole) {
     EXPECT_FALSE(fs::exists(remote("invoice.txt")));
 }
 
-// More bytes arrive than the lookup gave a moment before: the file is still
-// being written, and is taken at a later look, whole.
+// The file grows while it is fetched: what arrived is not the size the
+// lookup gave a moment before, or the file is no longer that size. It is
+// still being written, and is taken at a later look, whole.
 TEST_F(FtpExchangeTest, BytesThatDoNotMatchTheSizeTheServerGaveAreNotTaken) {
     server->restart({.growOnFirstFetch = "SECOND HALF\r\n"});
     putRemote("invoice.txt", "FIRST HALF\r\n");
