@@ -228,8 +228,8 @@ CommandModeDeps QuonDriverApp::commandModeDeps(ICommandStatus& status) {
                          env_.clock, env_.appFolder, env_.currentFolder, settings_};
     deps.reprint = [this](std::string& reference) { reprint_->reprint(reference); };
     deps.backup = [this, &drv](bool move, const std::string& folder) {
-        const BackupDeps backup{env_.prompter,     env_.box, env_.clock,
-                                settings_,         nullptr,  [] { return std::string(texts::kDriverTitle); },
+        const BackupDeps backup{env_.prompter,      env_.box,      env_.clock,
+                                settings_,          nullptr,       [] { return std::string(texts::kDriverTitle); },
                                 env_.currentFolder, env_.appFolder};
         const BackupOutcome done = CreateBackUpFilesRt(backup, true, move, folder, drv.SerialNumber_);
         return BatchBackup{done.signatures.code, done.signatures.text, done.history.code, done.history.text};

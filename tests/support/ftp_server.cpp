@@ -40,10 +40,10 @@ void FtpServer::uploadSlowly(const std::string& remotePath, const std::string& b
         out << bytes;
     }
     const std::vector<std::string> argv{
-        QUON_FTP_PYTHON, QUON_FTP_UPLOAD_SCRIPT, "--port",  std::to_string(port_), "--user",
-        options_.user,   "--password",           options_.password, "--source",    source.string(),
-        "--target",      remotePath,             "--piece", std::to_string(piece), "--pause-ms",
-        std::to_string(pause.count())};
+        QUON_FTP_PYTHON, QUON_FTP_UPLOAD_SCRIPT, "--port",     std::to_string(port_),
+        "--user",        options_.user,          "--password", options_.password,
+        "--source",      source.string(),        "--target",   remotePath,
+        "--piece",       std::to_string(piece),  "--pause-ms", std::to_string(pause.count())};
     ChildProcess upload(argv);
     const auto chunks = (bytes.size() + piece - 1) / std::max<std::size_t>(piece, 1);
     const auto line = upload.readLine(std::chrono::seconds(30) + pause * static_cast<long>(chunks));

@@ -26,8 +26,8 @@ const char* word(FtpRecord::State state) {
 }
 
 std::optional<FtpRecord::State> stateOf(const std::string& text) {
-    for (auto state : {FtpRecord::State::Signing, FtpRecord::State::Answered, FtpRecord::State::Spooled,
-                       FtpRecord::State::Deleted})
+    for (auto state :
+         {FtpRecord::State::Signing, FtpRecord::State::Answered, FtpRecord::State::Spooled, FtpRecord::State::Deleted})
         if (text == word(state)) return state;
     return std::nullopt;
 }

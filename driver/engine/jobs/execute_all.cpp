@@ -488,7 +488,8 @@ void JobRun::withDevice() {
         }
         if (!printed) {
             if (Status s = writeHistoryFiles({history, ftpCopyRegisterFolder(d_.appFolder)}, signature_, qr_,
-                                                 job_.printerIndexField(), file_); !s.ok()) {
+                                             job_.printerIndexField(), file_);
+                !s.ok()) {
                 // Signed and journaled: the next try writes the history and
                 // prints without signing again. Deleting it lost the document.
                 keep("Τα αρχεία ιστορικού δεν γράφτηκαν: " + s.error());

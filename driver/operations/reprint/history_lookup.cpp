@@ -22,8 +22,8 @@ bool ftpSourceAt(const std::vector<std::string>& sources, long long position) {
            isFtpSource(sources[static_cast<std::size_t>(position)]);
 }
 
-std::optional<HistoryCopy> lastOf(const HistoryPlace& history, const std::string& serial,
-                                  const std::string& pattern, const std::string& fileIn) {
+std::optional<HistoryCopy> lastOf(const HistoryPlace& history, const std::string& serial, const std::string& pattern,
+                                  const std::string& fileIn) {
     const TwoDigitSuffixes suffixes = twoDigitSuffixes(history, serial, fileIn);
     std::optional<HistoryCopy> last;
     for (const std::string& name : listFiles(history.folder, pattern))

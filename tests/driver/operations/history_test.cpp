@@ -1,8 +1,7 @@
 // Deleting a device's history, and the backup and history entries of the menu.
-#include "driver/engine/jobs/ftp_copy_register.h"
-
 #include <gtest/gtest.h>
 
+#include "driver/engine/jobs/ftp_copy_register.h"
 #include "driver/operations/backup_menus.h"
 #include "driver/operations/history_cleanup.h"
 #include "driver/operations/operations_fixture.h"

@@ -175,7 +175,8 @@ protected:
         std::string answer;
         const auto answered = [&] {
             answer = remoteAnswer();
-            return answer != lastAnswer_ && answer.ends_with("\r\n") && std::count(answer.begin(), answer.end(), '\n') >= 3;
+            return answer != lastAnswer_ && answer.ends_with("\r\n") &&
+                   std::count(answer.begin(), answer.end(), '\n') >= 3;
         };
         if (!waitForMoment(answered, kDocumentWait)) {
             ADD_FAILURE() << token << " gone from the server but never answered\n" << state(driver);

@@ -164,8 +164,7 @@ TEST_F(FtpShop, AFetchedCopyInAWatchedFolderReachesTheDeviceOnce) {
     params.outputs = {(dir_ / "local.prn").string(), (dir_ / "ftp.prn").string()};
     start(params);
     handOver("invoice.txt", document("FETCHED-1"));
-    ASSERT_TRUE(waitFor([&] { return timesSigned("FETCHED-1") >= 1 && !there(remote("invoice.txt")); },
-                        kDocumentWait))
+    ASSERT_TRUE(waitFor([&] { return timesSigned("FETCHED-1") >= 1 && !there(remote("invoice.txt")); }, kDocumentWait))
         << state();
     EXPECT_EQ(readBytes(drop / "invoice.txt"), document("FETCHED-1"));
 

@@ -404,8 +404,8 @@ TEST_F(FtpExchangeTest, ATillWritingItsNextDocumentOnSeeingTheAnswerLosesNone) {
 TEST_F(FtpExchangeTest, AFetchedCopyInAWatchedFolderIsNotTakenAgain) {
     drv.FtpUse_ = false;
     const FtpAccount a = server->account();
-    drv.FileIn = (work / "*.txt").string() + ";FTP:" + a.server + "|" + a.user + "|" + a.password +
-                 "|in|invoice.txt|" + (work / "invoice.txt").string();
+    drv.FileIn = (work / "*.txt").string() + ";FTP:" + a.server + "|" + a.user + "|" + a.password + "|in|invoice.txt|" +
+                 (work / "invoice.txt").string();
     putRemote("invoice.txt", "FROM THE SERVER\r\n");
     poll();
     ASSERT_EQ(spooled().size(), 1u);
