@@ -20,6 +20,11 @@ std::string utf8ToWin1253(std::string_view text);
 // editor refuses it instead of storing "?".
 std::string firstLackingWin1253(std::string_view text);
 
+// True when every byte belongs to a well-formed UTF-8 sequence (plain ASCII
+// is). Windows-1253 Greek almost never is: its letters lie above 0xC0, where
+// UTF-8 wants continuation bytes below 0xC0 after each.
+bool isWellFormedUtf8(std::string_view bytes);
+
 // The whole byte range from Windows-1253 to DOS Greek (code page 737), one
 // byte for one byte, as the Windows OEM conversion of a Greek system does; a
 // character code page 737 lacks becomes "?". Not the 63-letter converter of

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "common/codec.h"
 #include "common/number_text.h"
 #include "common/wildcard.h"
 
@@ -20,6 +21,11 @@ fs::path driveRoot() {
     if (const char* drive = std::getenv("QUON_DRIVE"); drive && *drive) return fs::path(drive);
     std::error_code ec;
     return fs::current_path(ec);
+}
+
+std::string fileSystemName(std::string_view settingsPath) {
+    if (isWellFormedUtf8(settingsPath)) return std::string(settingsPath);
+    return win1253ToUtf8(settingsPath);
 }
 
 fs::path resolveRelative(const fs::path& name) {

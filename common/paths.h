@@ -24,6 +24,13 @@ std::filesystem::path driveRoot();
 // A relative name against the current folder; an absolute one unchanged.
 std::filesystem::path resolveRelative(const std::filesystem::path& name);
 
+// A path as Param.ini holds it (Windows-1253 text, as the parameters window
+// writes it) named as the file system names it (UTF-8): a source folder
+// "Παραστατικά" is found only so. A path that already reads as UTF-8 (plain
+// ASCII, a file edited on this machine, a command line) is the file system's
+// name as it stands, so that a name mapped twice stays the same.
+std::string fileSystemName(std::string_view settingsPath);
+
 // The file `name` in `folder`; when that exact spelling is absent, a file whose
 // name differs only in letter case. Nothing when neither exists.
 std::optional<std::filesystem::path> findAnyCase(const std::filesystem::path& folder, std::string_view name);

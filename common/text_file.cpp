@@ -65,6 +65,11 @@ std::string ReadWholeFile(const fs::path& path) {
     return content ? std::move(content).value() : std::string();
 }
 
+std::string_view skipByteOrderMark(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    return bytes;
+}
+
 std::vector<std::string> splitLines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;

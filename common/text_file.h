@@ -25,6 +25,12 @@ Result<std::string> readFile(const std::filesystem::path& path);
 // The whole content, or an empty text when the file is missing or unreadable.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
+// The mark some editors put at the start of a file they save as UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// The bytes after a UTF-8 byte-order mark at their start; all of them when
+// there is none. For files people edit (settings); documents keep every byte.
+std::string_view skipByteOrderMark(std::string_view bytes);
+
 // Splits at CR LF; a lone CR or a lone LF also ends a line, as the platform's
 // line input does. A final line end does not add an empty line.
 std::vector<std::string> splitLines(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include "common/codec.h"
 #include "common/device/result_codes.h"
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "component/component_texts.h"
 #include "emulator/device_model.h"
 #include "link/link_client.h"
@@ -117,9 +118,13 @@ link::LinkClient* DeviceLinks::linkFor(const std::string& port, std::string& why
     }
     std::vector<std::string> problems;
     PortMap map = loadPortMap(folder_.portMapFile(), &problems);
+    // Read at every call: told once while the file stays the same.
+    logUnusableLines(folder_.portMapFile(), problems);
     auto target = map.lookup(port);
     if (!target) {
         why = "Η πόρτα " + port + " δεν αντιστοιχεί σε συσκευή (" + folder_.portMapFile().string() + ")";
+        // On the same line: the reply becomes one line of the caller's result file.
+        for (const std::string& problem : problems) why += "; " + problem;
         return nullptr;
     }
     std::string description = describe(*target);
@@ -142,13 +147,19 @@ link::LinkClient* DeviceLinks::linkFor(const std::string& port, std::string& why
     }
     Link& slot = links_[key];
     slot.description = description;
+    slot.emulated = target->kind == LinkKind::Emulated;
     slot.client = std::move(client);
     return slot.client.get();
 }
 
 DeviceReply DeviceLinks::request(const std::string& port, const std::string& command) {
     std::string why;
+    lastRequestToEmulated_ = false;
     link::LinkClient* client = linkFor(port, why);
+    if (client) {
+        auto slot = links_.find(lowerAscii(trim(port)));
+        lastRequestToEmulated_ = slot != links_.end() && slot->second.emulated;
+    }
     if (!client) {
         DeviceReply reply;
         reply.code = kNoLinkForPort;

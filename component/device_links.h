@@ -48,6 +48,10 @@ public:
 
     // Sends one request on the port and waits for its reply.
     DeviceReply request(const std::string& port, const std::string& command);
+    // Whether the last request went to a device hosted in this process
+    // because the port map says "emulated" for its port: its signatures are
+    // no fiscal ones. A device attached in its place is not counted.
+    bool lastRequestToEmulated() const { return lastRequestToEmulated_; }
 
     // Puts a device object of this process on a port, in place of what the
     // port map says (tests, in-process hosts).
@@ -61,6 +65,7 @@ private:
     struct Link {
         std::string description;
         std::unique_ptr<link::LinkClient> client;
+        bool emulated = false;  // the port map's emulated device
     };
     std::shared_ptr<emulator::DeviceModel> openEmulated(const std::string& name, std::string& why);
     link::LinkClient* linkFor(const std::string& port, std::string& why);
@@ -70,6 +75,7 @@ private:
     std::map<std::string, Link> links_;
     std::map<std::string, std::shared_ptr<emulator::DeviceModel>> emulated_;
     std::map<std::string, std::shared_ptr<link::IRequestHandler>> attached_;
+    bool lastRequestToEmulated_ = false;
 };
 
 }  // namespace quon::component

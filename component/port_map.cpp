@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon::component {
@@ -50,13 +51,16 @@ Result<PortTarget> parseTarget(const std::string& text) {
 
 }  // namespace
 
-PortMap PortMap::parse(const std::string& text, std::vector<std::string>* problems) {
+PortMap PortMap::parse(const std::string& text, std::vector<std::string>* problems,
+                       const std::filesystem::path& file) {
     PortMap map;
-    auto lines = splitLines(text);
+    // Devices and paths as the file system names them; an editor's
+    // byte-order mark would hide the first port's line.
+    auto lines = settingsLines(text, SettingsText::FileSystem);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         std::string line = trim(lines[n]);
         auto complain = [&](const std::string& why) {
-            if (problems) problems->push_back("line " + std::to_string(n + 1) + ": " + why);
+            if (problems) problems->push_back(unusableLine(file, n + 1, why + "; the line is ignored"));
         };
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         std::size_t eq = line.find('=');
@@ -79,6 +83,8 @@ PortMap PortMap::parse(const std::string& text, std::vector<std::string>* proble
         }
         bool good = true;
         while (words >> option) {
+            // A comment after the target, as the README's examples carry one.
+            if (option[0] == '#' || option[0] == ';') break;
             std::string key = lowerAscii(option.substr(0, option.find('=')));
             const std::size_t equals = option.find('=');
             // -1: no number given, which no option takes.
@@ -126,7 +132,7 @@ std::string defaultPortMapText() {
 
 PortMap loadPortMap(const std::filesystem::path& file, std::vector<std::string>* problems) {
     auto text = readFile(file);
-    if (text) return PortMap::parse(*text, problems);
+    if (text) return PortMap::parse(*text, problems, file);
     std::error_code ec;
     if (std::filesystem::exists(file, ec) || ec) {
         // A map that exists but cannot be read must not quietly send the
@@ -135,7 +141,7 @@ PortMap loadPortMap(const std::filesystem::path& file, std::vector<std::string>*
         return PortMap{};
     }
     (void)replaceFile(file, defaultPortMapText());
-    return PortMap::parse(defaultPortMapText(), problems);
+    return PortMap::parse(defaultPortMapText(), problems, file);
 }
 
 }  // namespace quon::component

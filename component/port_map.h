@@ -10,7 +10,8 @@
 // Port names ignore letter case ("COM1" is "com1"). After the target, options
 // may follow: "timeout=MS" (the answer wait of one try) and "retries=N" (the
 // retransmissions before the link gives up). Lines starting with "#" or ";"
-// are comments. A missing file maps every port to the emulated device.
+// are comments, and so is the rest of a line from a word that starts with
+// one. A missing file maps every port to the emulated device.
 
 #include <filesystem>
 #include <optional>
@@ -38,8 +39,11 @@ struct PortMapping {
 
 class PortMap {
 public:
-    // Each bad line is reported by its number and skipped; good lines still count.
-    static PortMap parse(const std::string& text, std::vector<std::string>* problems = nullptr);
+    // Each bad line is reported by the file's name and the line's number,
+    // and skipped; good lines still count. A UTF-8 byte-order mark at the
+    // start is skipped.
+    static PortMap parse(const std::string& text, std::vector<std::string>* problems = nullptr,
+                         const std::filesystem::path& file = "quonports.ini");
 
     // The target of a port: its own line, else the "*" line, else nothing.
     std::optional<PortTarget> lookup(const std::string& port) const;
@@ -54,7 +58,8 @@ private:
 std::string defaultPortMapText();
 
 // Reads the port map of the component's folder, writing the default file when
-// there is none.
+// there is none. A map that exists but cannot be read maps no port at all
+// (its error in `problems`).
 PortMap loadPortMap(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr);
 
 }  // namespace quon::component

@@ -124,6 +124,7 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
     remember(port);
     signature.clear();
     qrData.clear();
+    signedOnEmulated_ = false;
     // The record set for this document (copies, re-issues) or none; it never
     // carries over to the next document.
     std::optional<ERecord> given = std::move(eRecord_);
@@ -169,6 +170,8 @@ void WebUpdateBox::sign(SignKind kind, const std::string& port, const std::strin
     }
     const bool taxFiles = job.keepFiles && !job.test;
     SignResult result = signDocument(context_, std::move(job));
+    // The signing's last request is the one that brought its signature.
+    signedOnEmulated_ = context_.links.lastRequestToEmulated();
     err = result.code;
     signature = result.reply;
     qrData = result.qrData;

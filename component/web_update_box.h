@@ -68,6 +68,7 @@ public:
     void set_eRecordNothing() override { eRecord_.reset(); }
     void nextSigningId(const std::string& id) override { nextSigningId_ = id; }
     std::string uploadNotice() const override { return uploadNotice_; }
+    bool signedOnEmulatedDevice() const override { return signedOnEmulated_; }
 
     // For tests and tools: the device hosted in-process for an "emulated" port.
     std::shared_ptr<emulator::DeviceModel> emulatedDevice(const std::string& port);
@@ -98,6 +99,7 @@ private:
     std::optional<ERecord> eRecord_;
     std::string nextSigningId_;      // for the next signing only
     std::string uploadNotice_;       // of the last upload
+    bool signedOnEmulated_ = false;  // the last signing went to the emulated device
     std::string lastPort_ = "com1";  // for the calls that name no port
     long uploadTimeoutMs_ = 30000;
 };

@@ -112,7 +112,9 @@ bool sameTarget(const component::PortTarget& a, const component::PortTarget& b) 
 void quonportsIni(std::string_view content) {
     std::vector<std::string> problems;
     const auto map = component::PortMap::parse(std::string(content), &problems);
-    std::string written;
+    // A first line of its own: a port name that begins with a byte-order mark
+    // would lose it at the start of the file.
+    std::string written = "# read back\r\n";
     for (const auto& m : map.mappings()) {
         FUZZ_CHECK(!m.port.empty(), "a mapping without a port from " + shown(content));
         const auto found = map.lookup(m.port);

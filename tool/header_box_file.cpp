@@ -1,6 +1,7 @@
 #include "tool/header_box_file.h"
 
 #include "common/paths.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon::tool {
@@ -33,7 +34,7 @@ std::filesystem::path headerBoxPath(const std::filesystem::path& folder) {
 
 HeaderBoxRead readHeaderBox(const std::filesystem::path& folder) {
     HeaderBoxRead read;
-    auto lines = readLines(headerBoxPath(folder));
+    auto lines = readSettingsLines(headerBoxPath(folder));
     if (!lines) return read;
     for (std::size_t i = 0; i < lines->size() && read.lines.size() < kHeaderLineCount; ++i)
         read.lines.push_back(parseHeaderBoxLine((*lines)[i]));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon::updater {
@@ -38,7 +39,7 @@ clsProp& sharedProp() {
 
 clsProp loadParam3(const fs::path& folder) {
     clsProp prop;
-    auto lines = readLines(folder / kParam3FileName);
+    auto lines = readSettingsLines(folder / kParam3FileName);
     if (!lines) return prop;
     for (const std::string& line : *lines) {
         if (auto v = valueOf(line, "[autoStart]"))

@@ -107,12 +107,17 @@ public:
     // beyond its code: the Zs the server refused for good and set aside
     // (UTF-8, one line each). Empty when there is nothing to tell.
     virtual std::string uploadNotice() const { return {}; }
+
+    // Whether the last Sign_, SignElot_ or SignTest_ went to the emulated
+    // device hosted in the component (quonports.ini maps its port to
+    // "emulated"): its signature is for trying things out, never a fiscal one.
+    virtual bool signedOnEmulatedDevice() const { return false; }
 };
 
 // The library's one exported symbol: makes a component that shows its own
 // messages through `host` (which outlives it). It returns nothing when the
 // host speaks another interface version.
-inline constexpr int kBoxInterfaceVersion = 4;
+inline constexpr int kBoxInterfaceVersion = 5;
 
 // The largest document the component signs: the device takes a document in
 // one request of its link. Callers check a document's size against it before

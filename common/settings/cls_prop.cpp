@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "common/codec.h"
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon {
@@ -41,24 +43,40 @@ clsProp& sharedProp() {
 
 clsProp loadParam2(const fs::path& folder) {
     clsProp prop;
-    auto lines = readLines(folder / kParam2FileName);
+    const fs::path file = folder / kParam2FileName;
+    auto lines = readSettingsLines(file);
     if (!lines) return prop;
+    std::vector<std::string> problems;
+    std::size_t lineNumber = 0;
     for (const std::string& line : *lines) {
+        ++lineNumber;
+        bool used = false;
         for (const Field& f : kFields) {
             std::size_t at = line.find(f.key);
             if (at == std::string::npos) continue;
+            used = true;
             // The one character after the key, normally "=", is skipped whatever it is.
             std::size_t valueStart = at + std::char_traits<char>::length(f.key) + 1;
             std::string value = valueStart < line.size() ? line.substr(valueStart) : std::string();
             switch (f.kind) {
                 case Kind::Truth:
                     if (auto truth = parseTruth(value)) prop.*f.truth = *truth;
+                    else
+                        problems.push_back(unusableLine(file, lineNumber,
+                                                        std::string(f.key) + " \"" + win1253ToUtf8(value) +
+                                                            "\" is no truth value; the line is ignored"));
                     break;
                 case Kind::Text: prop.*f.text = value; break;
                 case Kind::MultiLine: prop.*f.text = replaceAll(value, "~", "\r\n"); break;
             }
         }
+        // Only the start of the line: a value may be a mail text or an address.
+        if (!used && !trim(line).empty())
+            problems.push_back(unusableLine(file, lineNumber,
+                                            "\"" + win1253ToUtf8(trim(line).substr(0, 16)) +
+                                                "\"... holds none of the file's keys; the line is ignored"));
     }
+    logUnusableLines(file, problems);
     return prop;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/codec.h"
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon {
@@ -37,18 +38,47 @@ bool hasFtpSource(const std::string& fin) { return lowerAscii(fin).find("ftp:") 
 
 bool isFtpSource(std::string_view item) { return upperAscii(item.substr(0, 4)) == "FTP:"; }
 
-Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
-    auto lines = readLines(path);
+namespace {
+
+bool isParamKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"com", "fin", "sup", "dos", "AJE", "FSx", "Glo", "Elo",
+                                                 "Sst", "Sen", "PrN", "Upr", "IdT", "Sep", "437", "BuP",
+                                                 "BuZ", "BuD", "SiF", "SIN", "FTP", "FTI"};
+    for (std::string_view k : kKeys)
+        if (k == key) return true;
+    return false;
+}
+
+}  // namespace
+
+Status ReadParamFile(const std::filesystem::path& path, DriverParams& params, std::vector<std::string>* unusable) {
+    auto lines = readSettingsLines(path);
     if (!lines) return Status::failure(lines.error());
+
+    std::vector<std::string> problems;
+    auto done = [&](Status status) {
+        logUnusableLines(path, problems);
+        if (unusable) *unusable = std::move(problems);
+        return status;
+    };
 
     std::string finSoFar;
     std::size_t lineNumber = 0;
     for (const std::string& raw : *lines) {
         ++lineNumber;
         const std::string line = trim(raw);
-        if (lowerAscii(line.substr(0, 9)) == "autostart") params.Autostart_ = true;
-        if (line.size() < 3) continue;
+        if (lowerAscii(line.substr(0, 9)) == "autostart") {
+            params.Autostart_ = true;
+            continue;
+        }
+        if (line.empty()) continue;
         const std::string key = line.substr(0, 3);
+        if (!isParamKey(key)) {
+            // Only the would-be key: the rest of a line may hold a password (an FTP source).
+            problems.push_back(unusableLine(path, lineNumber,
+                                            "\"" + win1253ToUtf8(key) + "\" is no key of the file; the line is ignored"));
+            continue;
+        }
         const std::string value = line.substr(3);
 
         auto readFlag = [&](bool& target) -> bool {
@@ -107,9 +137,9 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params) {
         }
 
         // clang-format on
-        if (!ok) return badValue(path, lineNumber, key, value);
+        if (!ok) return done(badValue(path, lineNumber, key, value));
     }
-    return success();
+    return done(success());
 }
 
 Status WriteParamFile(const std::filesystem::path& path, const DriverParams& p) {

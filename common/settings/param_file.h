@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 
@@ -60,8 +61,11 @@ bool isFtpSource(std::string_view item);
 // number stops the read at that line: the keys before it are kept and the
 // error names the file, the line number and the key. A blank "Sst", "Sen" or
 // "FTI" reads as 0 (no code, no interval). The "autostart" line only ever
-// turns automatic start on.
-Status ReadParamFile(const std::filesystem::path& path, DriverParams& params);
+// turns automatic start on. A UTF-8 byte-order mark at the start is skipped
+// (settings_lines.h). A line that holds no key is ignored, and told in the
+// log with its line number (once while the file stays so) and in `unusable`.
+Status ReadParamFile(const std::filesystem::path& path, DriverParams& params,
+                     std::vector<std::string>* unusable = nullptr);
 
 // Writes the whole file anew in its fixed key order, replacing the old file
 // only once the new one is complete. The character codes are written as the

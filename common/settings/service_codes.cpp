@@ -3,27 +3,45 @@
 #include <openssl/crypto.h>
 
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon {
 
 ServiceCodes loadServiceCodes(const std::filesystem::path& appFolder) {
     ServiceCodes codes;
-    auto lines = readLines(appFolder / kServiceCodesFileName);
+    const std::filesystem::path file = appFolder / kServiceCodesFileName;
+    auto lines = readSettingsLines(file);
     if (!lines.ok()) return codes;
+    std::vector<std::string> problems;
+    std::size_t lineNumber = 0;
+    // The reports never hold a value: they are codes.
     for (const std::string& line : *lines) {
+        ++lineNumber;
+        if (trim(line).empty()) continue;
         const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
+        if (equals == std::string::npos) {
+            problems.push_back(unusableLine(file, lineNumber, "no \"name = code\"; the line is ignored"));
+            continue;
+        }
         const std::string name = trim(std::string_view(line).substr(0, equals));
         const std::string value = trim(std::string_view(line).substr(equals + 1));
-        // An empty code would let anyone in: it keeps the delivered one.
-        if (value.empty()) continue;
         std::string* code = name == "technician" ? &codes.technician
                             : name == "master"   ? &codes.master
                             : name == "service"  ? &codes.service
                                                  : nullptr;
-        if (code) *code = value;
+        if (!code) {
+            problems.push_back(unusableLine(file, lineNumber, "no code is named so; the line is ignored"));
+            continue;
+        }
+        // An empty code would let anyone in: it keeps the delivered one.
+        if (value.empty()) {
+            problems.push_back(unusableLine(file, lineNumber, "an empty code; the delivered one stays"));
+            continue;
+        }
+        *code = value;
     }
+    logUnusableLines(file, problems);
     return codes;
 }
 

@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "common/codec.h"
 #include "common/number_text.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon {
@@ -69,20 +71,35 @@ bool clsProperties::SetpropValue(int i, const std::string& value) {
 }
 
 int loadOptions(const std::filesystem::path& appFolder, WindowOptionsTable& table) {
-    auto lines = readLines(appFolder / kWindowOptionsFileName);
+    const std::filesystem::path file = appFolder / kWindowOptionsFileName;
+    auto lines = readSettingsLines(file);
     if (!lines.ok()) return -1;
+    std::vector<std::string> problems;
+    std::size_t lineNumber = 0;
     for (const std::string& line : *lines) {
+        ++lineNumber;
+        bool used = false;
         for (int j = 0; j < 2; ++j) {
             clsProperties props(table[static_cast<std::size_t>(j)]);
             for (int i = 0; i <= clsProperties::propCount(); ++i) {
                 const std::string key = std::to_string(j) + clsProperties::propName(i);
                 if (line.compare(0, key.size(), key) != 0) continue;
+                used = true;
                 // The three characters after the key are " = ", whatever they hold.
                 const std::string value = line.size() > key.size() + 3 ? line.substr(key.size() + 3) : std::string();
-                if (!props.SetpropValue(i, value)) return -1;
+                if (!props.SetpropValue(i, value)) {
+                    problems.push_back(unusableLine(file, lineNumber,
+                                                    key + " \"" + win1253ToUtf8(value) +
+                                                        "\" is not a value of the option; no options are used"));
+                    logUnusableLines(file, problems);
+                    return -1;
+                }
             }
         }
+        if (!used && !trim(line).empty())
+            problems.push_back(unusableLine(file, lineNumber, "no option of the windows; the line is ignored"));
     }
+    logUnusableLines(file, problems);
     return 0;
 }
 

@@ -11,7 +11,8 @@ void DriverState::setPort(const std::string& value) {
 
 bool DriverState::onLine() const { return StatBox == "On-Line"; }
 
-Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, ParamScope scope) {
+Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, ParamScope scope,
+                      std::vector<std::string>* unusable) {
     // Start from what the driver holds, so keys the file lacks keep their values.
     DriverParams p = s;
     // A read value is a trimmed line's rest, so it never ends in a blank:
@@ -19,7 +20,7 @@ Status readParamsInto(DriverState& s, const std::filesystem::path& paramFile, Pa
     const std::string noComLine = " ";
     p.PortAsTyped = noComLine;
 
-    Status status = ReadParamFile(paramFile, p);
+    Status status = ReadParamFile(paramFile, p, unusable);
 
     // Every "com" line sets the port, an empty one too ("com"); without one
     // the port stays as it was.

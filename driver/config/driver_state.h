@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "common/settings/param_file.h"
@@ -46,7 +47,9 @@ private:
 enum class ParamScope { FirstRead, SecondRead, Activation };
 
 // Reads Param.ini into the state by the file's reading rule. On a failure the
-// keys before the bad line are already taken, as the reading went.
-Status readParamsInto(DriverState& state, const std::filesystem::path& paramFile, ParamScope scope);
+// keys before the bad line are already taken, as the reading went. The lines
+// no key takes are told in the log and in `unusable` (ReadParamFile).
+Status readParamsInto(DriverState& state, const std::filesystem::path& paramFile, ParamScope scope,
+                      std::vector<std::string>* unusable = nullptr);
 
 }  // namespace quon

@@ -78,6 +78,8 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
         return outcome;
     }
 
+    // Param.ini's folder is Windows-1253 text; the file system names it in UTF-8.
+    backupPath = fileSystemName(backupPath);
     // A folder that cannot be made shows up as an archive that cannot be opened.
     (void)makeSurePathExists(backupPath);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/paths.h"
 #include "driver/output/printer_charset.h"
 
 namespace quon {
@@ -29,9 +30,11 @@ bool lineNeedsNewPage(double pageHeight, double position, double lineHeight) {
 bool printWimage(IGraphicDocument& oPrinter, const std::string& fPicture, std::string_view sTEXT, int charset) {
     std::vector<std::string> lines = splitAtCrLf(sTEXT);
 
+    // The picture of an output entry (Param.ini's, Windows-1253) by its file-system name.
+    const std::string picture = fileSystemName(fPicture);
     std::error_code ec;
-    bool hasBackground = !fPicture.empty() && std::filesystem::is_regular_file(fPicture, ec) &&
-                         oPrinter.loadBackground(fPicture);
+    bool hasBackground = !picture.empty() && std::filesystem::is_regular_file(picture, ec) &&
+                         oPrinter.loadBackground(picture);
     if (hasBackground) oPrinter.drawBackground();
 
     double position = 0;

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "common/number_text.h"
+#include "common/paths.h"
+#include "common/settings/settings_lines.h"
 #include "common/text_file.h"
 
 namespace quon {
@@ -97,18 +99,31 @@ PortMap::PortMap() {
 
 PortMap PortMap::load(const std::filesystem::path& file) {
     PortMap map;
-    for (const std::string& line : splitLines(ReadWholeFile(file))) {
+    // Device paths as the file system names them.
+    const std::vector<std::string> lines = settingsLines(ReadWholeFile(file), SettingsText::FileSystem);
+    std::vector<std::string> problems;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        auto unusable = [&](std::string_view why) { problems.push_back(unusableLine(file, n + 1, why)); };
         std::size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
+        if (equals == std::string::npos) {
+            if (!trim(line).empty()) unusable("no \"PORT=device\"; the line is ignored");
+            continue;
+        }
         std::string port = trim(line.substr(0, equals));
         std::string device = trim(line.substr(equals + 1));
         if (upperAscii(port) == "WAIT") {
             auto seconds = parseWholeNumber(device);
             if (seconds && *seconds > 0) map.setWait(std::chrono::seconds(*seconds));
+            else
+                unusable("WAIT \"" + device + "\" is not a number of seconds; the line is ignored");
             continue;
         }
         if (!port.empty() && !device.empty()) map.set(port, device);
+        else
+            unusable("a port name and a device are needed; the line is ignored");
     }
+    logUnusableLines(file, problems);
     return map;
 }
 
@@ -189,8 +204,9 @@ Result<RawOutput> RawOutput::open(std::string_view name, bool append, IPrinterSy
         }
         return RawOutput(std::move(impl));
     }
-    // A file name may name a FIFO or a device too: it gets the same bounded wait.
-    impl->fd = openBounded(impl->name, O_WRONLY | O_NOCTTY | O_CREAT | (append ? O_APPEND : O_TRUNC), impl->wait);
+    // A file name may name a FIFO or a device too: it gets the same bounded
+    // wait. An output of Param.ini names it in Windows-1253.
+    impl->fd = openBounded(fileSystemName(impl->name), O_WRONLY | O_NOCTTY | O_CREAT | (append ? O_APPEND : O_TRUNC), impl->wait);
     if (impl->fd < 0) {
         if (errno == ETIMEDOUT) return Result<RawOutput>::failure(noDataError(impl->name, impl->wait));
         return Result<RawOutput>::failure(systemError(impl->name));

@@ -12,7 +12,8 @@
 //        naming this machine means the CUPS server the system uses, any
 //        other host (optionally "host:port") the CUPS server there.
 //   anything else
-//        a file path, relative to the current folder.
+//        a file path, relative to the current folder; a Windows-1253 name
+//        (Param.ini's) is opened by its UTF-8 name (paths.h fileSystemName).
 //
 // A port or file that takes no data for the map's wait (kOutputWait unless
 // printerPorts.ini has a line "WAIT=seconds") fails the output; nothing

@@ -26,6 +26,27 @@ TEST(Codec, FirstCharacterWindows1253Lacks) {
     EXPECT_EQ(firstLackingWin1253(""), "");
 }
 
+TEST(Codec, WellFormedUtf8) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"/srv/in/*.txt", true},
+        {"/srv/Παραστατικά/*.txt", true},
+        {"€ 中 😀", true},
+        {utf8ToWin1253("/srv/Παραστατικά/*.txt"), false},
+        {utf8ToWin1253("Ταμείο"), false},
+        {"\xC0\x80", false},          // an overlong NUL
+        {"\xE0\x80\xAF", false},      // an overlong "/"
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+        {"\xCE", false},              // cut short
+    };
+    for (const Case& c : cases) EXPECT_EQ(isWellFormedUtf8(c.bytes), c.utf8) << win1253ToUtf8(c.bytes);
+}
+
 TEST(Codec, WholeRangeToCodePage737) {
     struct Case {
         const char* win;

@@ -4,12 +4,35 @@
 
 #include <cstdlib>
 
+#include "common/codec.h"
 #include "support/temp_dir.h"
 
 namespace quon {
 namespace {
 namespace fs = std::filesystem;
 using quon::testing::TempDir;
+
+// Param.ini holds a Greek folder in Windows-1253; the file system names it in
+// UTF-8. A name that is UTF-8 already stays, however often it is mapped.
+TEST(Paths, ASettingsPathBecomesTheFileSystemsName) {
+    struct Case {
+        std::string given, name;
+    };
+    const Case cases[] = {
+        {"/srv/in/*.txt", "/srv/in/*.txt"},
+        {utf8ToWin1253("/srv/Παραστατικά/*.txt"), "/srv/Παραστατικά/*.txt"},
+        {utf8ToWin1253("Εκτυπώσεις/Ταμείο 1.prn"), "Εκτυπώσεις/Ταμείο 1.prn"},
+        {"/srv/Παραστατικά/*.txt", "/srv/Παραστατικά/*.txt"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileSystemName(c.given), c.name) << c.name;
+        EXPECT_EQ(fileSystemName(fileSystemName(c.given)), c.name) << c.name;
+    }
+    TempDir dir;
+    dir.write("Απόδειξη.txt", "x");
+    EXPECT_TRUE(fs::exists(fileSystemName(utf8ToWin1253((dir / "Απόδειξη.txt").string()))));
+}
 
 TEST(Paths, AppFolderIsTheExecutablesFolder) {
     EXPECT_EQ(appFolder(), fs::read_symlink("/proc/self/exe").parent_path());

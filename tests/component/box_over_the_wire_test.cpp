@@ -50,6 +50,7 @@ TEST_P(OverTheWire, EveryOperation) {
     Signed s = sign(big + "\r\n173/1/0/0/0/0/0.24/0/0/0/1.24\r\n");
     ASSERT_EQ(s.err, 0) << win1253ToUtf8(s.signature);
     EXPECT_EQ(s.signature.substr(66), emulator.serial());
+    EXPECT_FALSE(box->signedOnEmulatedDevice()) << "a device on a link is no emulated one to the component";
     ASSERT_EQ(sign("\xB6\xCB\r\n", Variant::Elot).err, 0);
     Signed test = sign("test\r\n", Variant::Test);
     ASSERT_EQ(test.err, 0);
@@ -82,6 +83,18 @@ TEST_P(OverTheWire, EveryOperation) {
     box->ReSendSignFiles(port(), err, reply, true, "");
     EXPECT_EQ(err, 0) << win1253ToUtf8(reply);
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+// The map as an editor saves it, with a byte-order mark and comments after
+// the targets: the device signs, not the emulated one the "*" line names.
+TEST_P(OverTheWire, AMapSavedWithAByteOrderMarkReachesTheDeviceItNames) {
+    dir.write("quonports.ini", "\xEF\xBB\xBF" + port() + " = " +
+                                   (port() == "tcp" ? emulator.tcpDescription() : "serial:" + emulator.ptyPath()) +
+                                   "   # the shop's device\r\n*   = emulated   # every other port\r\n");
+    Signed s = sign("RECEIPT 1\r\n");
+    ASSERT_EQ(s.err, 0) << win1253ToUtf8(s.signature);
+    EXPECT_EQ(s.signature.substr(66), emulator.serial());
+    EXPECT_FALSE(box->signedOnEmulatedDevice());
 }
 
 TEST_P(OverTheWire, CountersSurviveARestartAndAKill) {

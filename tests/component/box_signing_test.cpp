@@ -143,6 +143,32 @@ TEST_F(BoxSigning, ATestSigningMovesNoCounterAndIsClearedBySignTestDelete) {
 // Only a regular file is a document: anything else is refused at once and
 // never opened for reading (a FIFO would block the caller for good). A
 // document over the device's limit is refused before a byte of it is read.
+// The device hosted in the component signs for trying things out: each of
+// its signatures says so to the host, which tells the shop.
+TEST_F(BoxSigning, EverySignatureOfTheEmulatedDeviceIsMarkedAsSuch) {
+    for (Variant variant : {Variant::Normal, Variant::Elot, Variant::Test}) {
+        ASSERT_EQ(signFile(*box, "com1", document, variant).err, 0);
+        EXPECT_TRUE(box->signedOnEmulatedDevice());
+    }
+    EXPECT_NE(signFile(*box, "com1", docs / "gone.txt").err, 0);
+    EXPECT_FALSE(box->signedOnEmulatedDevice()) << "no signature, from no device";
+}
+
+// A port whose line the component cannot use reaches no device, and the
+// answer names the line: it is one line of the caller's result file.
+TEST_F(BoxSigning, APortWhoseLineCannotBeUsedIsRefusedWithTheLineNamed) {
+    dir.write("quonports.ini", "com1 = emulated\r\ncom2 = tpc:10.0.0.5:9104   # the shop's device\r\n");
+    std::int16_t err = 0;
+    std::string reply;
+    box->SendCommand_("com2", "a/", err, reply, true, "");
+    EXPECT_EQ(err, kNoLinkForPort);
+    const std::string text = win1253ToUtf8(reply);
+    EXPECT_NE(text.find((dir / "quonports.ini").string() + ", line 2: unknown target \"tpc:10.0.0.5:9104\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+}
+
 TEST_F(BoxSigning, ADocumentThatCannotBeSignedSaysWhy) {
     const long long before = totalCounter(*box, "com1");
     fs::create_directory(docs / "folder.txt");

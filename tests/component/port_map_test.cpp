@@ -66,6 +66,35 @@ TEST(PortMap, BadLinesAreReportedAndSkipped) {
     EXPECT_EQ(map.lookup("com7")->kind, LinkKind::Tcp) << "a later line wins";
 }
 
+// The README's own lines, comments and all, in a file an editor saved with a
+// byte-order mark: every port reaches the device its line names.
+TEST(PortMap, TheReadmesLinesSavedWithAByteOrderMarkMapEveryPort) {
+    const std::string readme =
+        "com1 = serial:/dev/ttyUSB0:115200   # a serial line (the speed is optional)\r\n"
+        "com2 = tcp:192.168.1.50:9104        # a device on the network\r\n"
+        "*    = emulated                     # every port not named above\r\n";
+    for (const std::string& text : {readme, "\xEF\xBB\xBF" + readme}) {
+        std::vector<std::string> problems;
+        PortMap map = PortMap::parse(text, &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        ASSERT_TRUE(map.lookup("com1"));
+        EXPECT_EQ(map.lookup("com1")->kind, LinkKind::Serial);
+        EXPECT_EQ(map.lookup("com1")->baud, 115200);
+        EXPECT_EQ(map.lookup("com2")->kind, LinkKind::Tcp);
+        EXPECT_EQ(map.lookup("com2")->address, "192.168.1.50:9104");
+        EXPECT_EQ(map.lookup("com3")->kind, LinkKind::Emulated);
+    }
+}
+
+TEST(PortMap, ABadLineIsNamedByItsFileAndNumber) {
+    TempDir dir;
+    const auto file = dir.write("quonports.ini", "# the shop's device\r\ncom1 = tpc:10.0.0.5:9104\r\n");
+    std::vector<std::string> problems;
+    EXPECT_FALSE(loadPortMap(file, &problems).lookup("com1"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], file.string() + ", line 2: unknown target \"tpc:10.0.0.5:9104\"; the line is ignored");
+}
+
 TEST(PortMap, AFreshInstallMapsEveryPortToTheEmulatedDevice) {
     TempDir dir;
     PortMap map = loadPortMap(dir / "quonports.ini");

@@ -75,6 +75,7 @@ public:
     void set_eRecordNothing() override { real_.set_eRecordNothing(); }
     void nextSigningId(const std::string& id) override { real_.nextSigningId(id); }
     std::string uploadNotice() const override { return real_.uploadNotice(); }
+    bool signedOnEmulatedDevice() const override { return real_.signedOnEmulatedDevice(); }
 
 private:
     IBox& real_;

@@ -20,6 +20,7 @@ public:
     void hideErrors() override { errL1.clear(), errL2.clear(); }
     void setExitPicture(int picture) override { pictures.push_back(picture); }
     void setExitEnabled(bool) override {}
+    void setDeviceNotice(const std::string& utf8) override { deviceNotice = utf8; }
     void repaint() override {}
     bool saw(const std::string& stage) const {
         for (const auto& s : stages)
@@ -30,6 +31,7 @@ public:
     std::vector<std::string> stages;
     std::vector<int> pictures;
     std::string errL1, errL2;
+    std::string deviceNotice;
     bool stageVisible = true;
 };
 

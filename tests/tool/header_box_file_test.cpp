@@ -99,6 +99,16 @@ TEST(HeaderBoxFile, ReadingTakesTheLinesThereAre) {
     EXPECT_TRUE(readHeaderBox(none.path()).lines.empty());
 }
 
+// Saved by an editor as UTF-8 with a byte-order mark: the letters are the
+// device's one byte each again, so that the size code stays the 33rd.
+TEST(HeaderBoxFile, AFileSavedWithAByteOrderMarkReadsAsWindows1253) {
+    TempDir dir;
+    dir.write("Header.Box", "\xEF\xBB\xBF" "ΚΑΦΕΤΕΡΙΑ Η ΩΡΑ" + spaces(17) + "2\r\n");
+    const HeaderBoxRead read = readHeaderBox(dir.path());
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0], (HeaderLine{ansi("ΚΑΦΕΤΕΡΙΑ Η ΩΡΑ") + spaces(17), "2"}));
+}
+
 TEST(HeaderBoxFile, WritingReplacesTheFileInItsOwnSpelling) {
     TempDir dir;
     dir.write("header.box", "old\r\n");

@@ -20,6 +20,10 @@ TEST(Param3, MissingFileGivesTheEmptySettings) {
     EXPECT_EQ(loadParam3(dir.path()), clsProp{});
 }
 
+TEST(Param3, AFileSavedWithAByteOrderMarkKeepsItsFirstSetting) {
+    EXPECT_TRUE(load("\xEF\xBB\xBF[autoStart]=True\r\n[boxSN]=ABC12345678\r\n").autoStart);
+}
+
 TEST(Param3, SaveWritesFiveLinesToTheTemporaryFileOnly) {
     TempDir dir;
     dir.write(kParam3FileName, "old");

@@ -11,6 +11,7 @@
 #include "common/device/result_codes.h"
 #include "common/log.h"
 #include "common/number_text.h"
+#include "common/paths.h"
 #include "common/settings/param_file.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
@@ -237,9 +238,10 @@ void JobRun::sign() {
     if (drv.Elot_ && !drv.SupressError_ && err_ == kClockAdjusting) e_.msgBoxQuon(kClockMessage, MsgIcon::Information);
     if (err_ == kFilesNotWritten && !drv.SignTestMode) takeSignatureWhoseFilesWait(qr);
     if (!drv.Elot_ && err_ == 0 && drv.Dos_) reply_ = win1253ToCp737(TranslateGreekToLatin(reply_));
+    noteSigningDevice(*box);
     if (err_ == 0) {
         signature_ = reply_;
-        e_.journal_.record(name_, {JobProgress::Stage::Signed, signature_, qr_, Mode::Device});
+        e_.journal_.record(name_, {JobProgress::Stage::Signed, signature_, qr_, Mode::Device, onEmulatedDevice_});
     }
 }
 
@@ -380,7 +382,7 @@ std::string JobRun::jobSource() const {
         return "spool folder";
     // An FTP entry holds its password: the log names its position only.
     if (isFtpSource(sources[at])) return "FTP source " + std::to_string(at + 1);
-    return "folder " + sources[at];
+    return "folder " + fileSystemName(sources[at]);
 }
 
 void JobRun::whenFinished() {
@@ -395,6 +397,7 @@ bool JobRun::selectForSigning(const fs::path* twinHistory, Mode mode) {
         if (progress_->stage != JobProgress::Stage::Selected) {
             signature_ = reply_ = progress_->signature;
             qr_ = progress_->qrData;
+            onEmulatedDevice_ = progress_->emulatedDevice;
         }
         return true;
     }
@@ -507,7 +510,8 @@ void JobRun::withDevice() {
         // its copies are made; without copies, a durable deletion of the job
         // says it at the cost of one flush, not of a new entry's two.
         if (signedJob_ && (copiesFollow || !removedDurably(file_)))
-            e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device});
+            e_.journal_.record(name_,
+                               {JobProgress::Stage::Printed, signature_, qr_, Mode::Device, onEmulatedDevice_});
     }
 
     if (copiesFollow) copyStep(false);
@@ -563,6 +567,16 @@ void SigningEngine::msgBoxQuon(const std::string& prompt, MsgIcon icon, const st
     d_.view.setStage(prompt);
     d_.view.repaint();
     d_.prompter.message({prompt, icon, title.empty() ? std::string(texts::kDriverTitle) : title});
+}
+
+void SigningEngine::signedOnDevice(bool emulated) {
+    if (signedOnEmulated_ == emulated) return;
+    signedOnEmulated_ = emulated;
+    d_.view.setDeviceNotice(emulated ? signing_text::kEmulatedDeviceNotice + d_.drv.Port() : std::string());
+    if (emulated)
+        logLine("port " + d_.drv.Port() +
+                ": signed on the emulated device of the component (quonports.ini maps the port to it); its "
+                "signatures are not fiscal ones");
 }
 
 void SigningEngine::pickupTick() {

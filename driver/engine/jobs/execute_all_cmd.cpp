@@ -176,6 +176,7 @@ void CommandJob::sign() {
     } else if (IBox* box = componentForSigning()) {
         if (!signingId_.empty()) box->nextSigningId(signingId_);
         box->Sign_(drv.Port(), file_.string(), err_, reply_, drv.SupressError_, qr_, drv.Dos_);
+        noteSigningDevice(*box);
     }
     deviceReply_ = reply_;
     // A DOS printer gets the signature in its code page; no Greek-to-Latin

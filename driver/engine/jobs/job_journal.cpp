@@ -9,6 +9,10 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::string_view kOutOfOrderWord = " out-of-order";
+// Written only for the emulated device's signatures: a program of before
+// this word takes such an entry for none and signs again, on that device,
+// which costs nothing fiscal.
+constexpr std::string_view kEmulatedWord = " emulated";
 
 const char* word(JobProgress::Stage stage) {
     switch (stage) {
@@ -32,6 +36,10 @@ std::optional<JobProgress> JobJournal::find(const std::string& jobName) const {
     if (second == std::string::npos) return std::nullopt;
     JobProgress p;
     std::string stage = t.substr(0, first);
+    if (stage.ends_with(kEmulatedWord)) {
+        p.emulatedDevice = true;
+        stage.resize(stage.size() - kEmulatedWord.size());
+    }
     if (stage.ends_with(kOutOfOrderWord)) {
         p.mode = JobProgress::Mode::OutOfOrder;
         stage.resize(stage.size() - kOutOfOrderWord.size());
@@ -53,6 +61,7 @@ bool JobJournal::record(const std::string& jobName, const JobProgress& p) {
     (void)makePrivateFolder(folder_);  // made with the first entry, not before
     std::string stage = word(p.stage);
     if (p.mode == JobProgress::Mode::OutOfOrder) stage += kOutOfOrderWord;
+    if (p.emulatedDevice) stage += kEmulatedWord;
     return replacePrivateFile(folder_ / jobName, stage + "\r\n" + p.signature + "\r\n" + p.qrData).ok();
 }
 

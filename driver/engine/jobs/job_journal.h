@@ -6,7 +6,8 @@
 // time, a printed one is not printed again.
 //
 // An entry: the stage word (followed by " out-of-order" for a job issued
-// without the device), CR LF, the signature or statement, CR LF, the QR data.
+// without the device, or by " emulated" for one the component's emulated
+// device signed), CR LF, the signature or statement, CR LF, the QR data.
 
 #include <filesystem>
 #include <optional>
@@ -22,6 +23,9 @@ struct JobProgress {
     // the out-of-order statement while the device was out of order. A job
     // signed or printed in one mode is finished in that mode.
     enum class Mode { Device, OutOfOrder } mode = Mode::Device;
+    // The signature is the component's emulated device's, no fiscal one:
+    // the job says so when it ends, however often it was taken.
+    bool emulatedDevice = false;
 };
 
 class JobJournal {

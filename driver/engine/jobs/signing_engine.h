@@ -96,6 +96,11 @@ public:
     // Every job that ends leaves its line here (QuonJobs.log in the App folder).
     JobLog& jobLog() { return jobLog_; }
 
+    // Which device gave the last signature: the component's emulated one or
+    // another. While the emulated one signs, the status window says so; the
+    // log tells when signing turns to it.
+    void signedOnDevice(bool emulated);
+
     // Called when a job ends in command mode: the status window unloads.
     std::function<void()> unloadWindow;
     // The reprint of the last document ("last no question"), once it exists.
@@ -126,7 +131,8 @@ private:
     JobJournal journal_;
     DriveLock driveLock_;  // one engine per drive: both ticks wait while another holds it
     PickupMemory pickup_;
-    bool polledSinceJobTick_ = false;  // see pickupTick()
+    std::optional<bool> signedOnEmulated_;  // of the last signature; nothing before the first
+    bool polledSinceJobTick_ = false;       // see pickupTick()
     bool pickupEnabled_ = true;
     bool jobsEnabled_ = false;
     bool busy_ = false;

@@ -65,6 +65,12 @@ void SigningJob::showCallingDevice() {
     d_.view.setExitPicture(2);
 }
 
+void SigningJob::noteSigningDevice(const IBox& box) {
+    if (err_ != 0) return;  // no signature, from no device
+    onEmulatedDevice_ = box.signedOnEmulatedDevice();
+    e_.signedOnDevice(onEmulatedDevice_);
+}
+
 IBox* SigningJob::componentForSigning() {
     IBox* box = d_.box();
     if (!box) {
@@ -188,6 +194,7 @@ void SigningJob::logEnd() noexcept {
             detail = reply.empty() ? std::string(kUnsigned) : win1253ToUtf8(reply);
         if (!answerError_.empty()) detail += "; " + answerError_;
         if (!endError_.empty()) detail += "; " + endError_;
+        if (onEmulatedDevice_ && code == 0) detail += std::string("; ") + signing_text::kEmulatedDeviceLogged;
         e_.jobLog().append({jobSource(), jobName(), code, detail});
     } catch (...) {
         // The job's end never depends on its log line.

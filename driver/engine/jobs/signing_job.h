@@ -26,6 +26,11 @@ void showWaiting(IStatusView& view);
 // The texts a signing shows beyond its own steps (UTF-8).
 namespace signing_text {
 inline constexpr const char* kErrorLabel = "Λάθος: ";
+// A signature of the component's emulated device, in the status window (the
+// port follows) and at the end of the job's line in the job log.
+inline constexpr const char* kEmulatedDeviceNotice =
+    "Υπογραφή από την εξομοιωμένη ΕΑΦΔΣΣ, όχι φορολογική σήμανση — quonports.ini, πόρτα ";
+inline constexpr const char* kEmulatedDeviceLogged = "signed on the emulated device, not a fiscal signature";
 }  // namespace signing_text
 
 class SigningJob {
@@ -46,6 +51,9 @@ protected:
     SigningJob(SigningEngine& engine, EngineDeps& deps, std::filesystem::path document);
 
     void showCallingDevice();
+    // After the device's answer: whether the component's emulated device
+    // gave the signature, which nobody may take for a fiscal one.
+    void noteSigningDevice(const IBox& box);
     // The device component with the settings copied to it; without one the
     // answer is -1 (the job may be tried again) and says why.
     IBox* componentForSigning();
@@ -103,6 +111,7 @@ protected:
     std::string qr_;
     bool ended_ = false;
     bool triedAgainLater_ = false;  // not an end: no line in the job log
+    bool onEmulatedDevice_ = false;  // signed by the component's emulated device
     std::string endError_;          // what went wrong after the device's answer (UTF-8)
     std::string answerError_;       // why the answer files were not written (UTF-8)
 

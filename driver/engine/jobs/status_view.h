@@ -15,6 +15,9 @@ public:
     virtual void hideErrors() = 0;
     virtual void setExitPicture(int picture) = 0;  // 1 idle, 2 device, 3 printing
     virtual void setExitEnabled(bool enabled) = 0;
+    // A notice that stays until it is replaced; empty: none. It tells that
+    // the signatures come from the component's emulated device.
+    virtual void setDeviceNotice(const std::string& utf8) = 0;
     // Lets the window paint (and the message loop run once).
     virtual void repaint() = 0;
 };
@@ -28,6 +31,7 @@ public:
     void hideErrors() override {}
     void setExitPicture(int) override {}
     void setExitEnabled(bool) override {}
+    void setDeviceNotice(const std::string&) override {}
     void repaint() override {}
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "common/paths.h"
 #include "common/private_files.h"
 #include "common/settings/param_file.h"
 #include "common/sha1.h"
@@ -173,7 +174,10 @@ std::vector<std::string> Spooler(const SpoolerDeps& d) {
     });
     if (!move.recover()) return {};
 
-    const std::vector<std::string> sources = splitList(d.drv.FileIn);
+    // Param.ini names the folders in Windows-1253; the file system in UTF-8.
+    std::vector<std::string> sources = splitList(d.drv.FileIn);
+    for (std::string& item : sources)
+        if (!isFtpSource(item)) item = fileSystemName(item);
     SourceSearch search(d, kept);
     const SourceSearch::Found found = search.first(sources);
     if (found.position < 0) return {};

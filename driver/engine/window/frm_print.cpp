@@ -15,6 +15,10 @@ namespace quon {
 namespace {
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+constexpr const char* kTrayTip = "Ενεργές Εργασίες ΕΑΦΔΣΣ  [Διπλό Κλικ για Εμφάνιση]";
+// Two lines of the notice's text.
+constexpr int kNoticeHeight = 34;
+
 // The exit button's three pictures: at rest, calling the device, printing.
 QIcon exitPictureIcon(int picture) {
     static const QColor colours[] = {QColor(0x2E, 0x7D, 0x32), QColor(0xF9, 0xA8, 0x25), QColor(0x15, 0x65, 0xC0)};
@@ -63,6 +67,17 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
         err->setPalette(darkRed);
         err->hide();
     }
+    notice_ = new QLabel(this);
+    notice_->setObjectName(QStringLiteral("DeviceNotice"));
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setFixedHeight(kNoticeHeight);
+    notice_->setAutoFillBackground(true);
+    QPalette warning = notice_->palette();
+    warning.setColor(QPalette::Window, QColor(0xFF, 0xE0, 0x82));
+    warning.setColor(QPalette::WindowText, QColor(0x8B, 0x00, 0x00));
+    notice_->setPalette(warning);
+    notice_->hide();
     exit_ = new QToolButton(this);
     exit_->setObjectName(QStringLiteral("cmDexit"));
     exit_->setToolTip(QString::fromUtf8("Έξοδος "));
@@ -72,6 +87,7 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
     layout->addWidget(err1_, 0, 0);
     layout->addWidget(err2_, 1, 0);
     layout->addWidget(exit_, 0, 1, 2, 1);
+    layout->addWidget(notice_, 2, 0, 1, 2);
 
     timer1_.setInterval(150);
     timer_.setInterval(300);
@@ -105,7 +121,7 @@ FrmPrint::FrmPrint(DriverState& drv, const StartupFlags& flags, IMainWindowView&
 
     tray_ = new QSystemTrayIcon(this);
     tray_->setIcon(exitPictureIcon(1));
-    tray_->setToolTip(QString::fromUtf8("Ενεργές Εργασίες ΕΑΦΔΣΣ  [Διπλό Κλικ για Εμφάνιση]"));
+    tray_->setToolTip(QString::fromUtf8(kTrayTip));
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick) {
             showNormal();
@@ -230,6 +246,17 @@ void FrmPrint::setExitPicture(int picture) {
 }
 
 void FrmPrint::setExitEnabled(bool enabled) { exit_->setEnabled(enabled); }
+
+void FrmPrint::setDeviceNotice(const std::string& utf8) {
+    const bool show = !utf8.empty();
+    notice_->setText(q(utf8));
+    tray_->setToolTip(show ? q(std::string(kTrayTip) + "\n" + utf8) : QString::fromUtf8(kTrayTip));
+    if (show == noticeShown_) return;
+    noticeShown_ = show;
+    // The window grows by the notice rather than squeezing the stage.
+    notice_->setVisible(show);
+    setFixedSize(width(), height() + (show ? kNoticeHeight : -kNoticeHeight));
+}
 
 void FrmPrint::repaint() {
     QWidget::repaint();

@@ -44,6 +44,7 @@ public:
     void hideErrors() override;
     void setExitPicture(int picture) override;
     void setExitEnabled(bool enabled) override;
+    void setDeviceNotice(const std::string& utf8) override;
     void repaint() override;
 
     // The exit button (and the tray menu's stop item).
@@ -71,6 +72,7 @@ public:
     QLabel* LBLStat() const { return stage_; }
     QLabel* ErrL1() const { return err1_; }
     QLabel* ErrL2() const { return err2_; }
+    QLabel* DeviceNotice() const { return notice_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     int exitPicture() const { return exitPicture_; }
 
@@ -98,6 +100,7 @@ private:
     QLabel* stage_;
     QLabel* err1_;
     QLabel* err2_;
+    QLabel* notice_;  // below the rest, shown only while the emulated device signs
     QToolButton* exit_;
     QTimer timer1_;  // pick-up, 150 ms
     QTimer timer_;   // jobs, 300 ms
@@ -111,6 +114,7 @@ private:
     Qt::WindowFlags designFlags_;  // the boxes the window has without options
     bool NoMinimizeStatus = false;
     bool cornerBeforeFrame_ = false;
+    bool noticeShown_ = false;
     std::filesystem::path appFolder_;
     std::filesystem::path currentFolder_;  // empty: the process's current folder
 };

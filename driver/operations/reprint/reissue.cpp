@@ -7,6 +7,7 @@
 #include "common/codec.h"
 #include "common/device/box_folders.h"
 #include "common/number_text.h"
+#include "common/paths.h"
 #include "common/settings/param_file.h"
 #include "driver/config/startup_texts.h"
 #include "driver/engine/pickup/spool_folder.h"
@@ -134,7 +135,8 @@ fs::path reissueCopy(const ReissueDeps& d, const fs::path& file2EditA, const fs:
     // An FTP source is no file to write into: its text would name the copy,
     // password and all, and no pick-up looks there.
     if (index >= sources.size() || isFtpSource(sources[index])) return failed();
-    const fs::path target = reissueTarget(sources[index]);
+    // Beside the source's own files, which the file system names in UTF-8.
+    const fs::path target = reissueTarget(fileSystemName(sources[index]));
     if (!writeCopy(history / copy->name, target, drv.Elot_ || !drv.Dos_, drv.Dos_, d.pieceSize)) {
         std::error_code ec;
         fs::remove(target, ec);  // never leave half a document for the pick-up

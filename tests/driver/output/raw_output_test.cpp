@@ -43,6 +43,11 @@ TEST(OutputPortMap, TheWaitOfAPortComesFromTheFile) {
     EXPECT_EQ(PortMap::load(dir.write("c.ini", "wait=3\r\n")).deviceOf("WAIT"), std::nullopt) << "not a port";
 }
 
+TEST(OutputPortMap, AFileSavedWithAByteOrderMarkMapsItsFirstPort) {
+    TempDir dir;
+    EXPECT_EQ(PortMap::load(dir.write("p.ini", "\xEF\xBB\xBFLPT1=/dev/usb/lp7\r\n")).deviceOf("LPT1"), "/dev/usb/lp7");
+}
+
 TEST(OutputSharedPrinter, HostAndQueue) {
     auto shared = parseSharedPrinter("\\\\MyServer\\MyPrinter");
     ASSERT_TRUE(shared);

@@ -8,6 +8,8 @@
 #include "common/device/box_settings.h"
 #include "common/device/get_box.h"
 #include "common/text_file.h"
+#include "driver/engine/window/frm_print.h"
+#include "driver/operations/signing_control.h"
 #include "driver/params/frm_param.h"
 #include "emulator/device_model.h"
 #include "link/request_handler.h"
@@ -71,6 +73,31 @@ TEST_F(MainWindowTest, AnOnLineStartFindsTheDeviceAndLivesInTheTray) {
     EXPECT_EQ(window().windowTitle().toStdString(), "Oδηγός ΕΑΦΔΣΣ: Shop 7");
     EXPECT_FALSE(app_->controller()->state().BoxFiles_.empty());
     EXPECT_TRUE(enabled(MenuItem::DocTypesManage));
+}
+
+// While the component's emulated device signs, the status window says that
+// its signatures are no fiscal ones, below its stage, and its tray icon too.
+TEST_F(MainWindowTest, TheStatusWindowSaysSoWhileTheEmulatedDeviceSigns) {
+    fs::create_directories(currentDir_ / "in");
+    param("com1\r\nfin" + (currentDir_ / "in" / "*.txt").string() + "\r\nPrN" + (currentDir_ / "out.prn").string() +
+          "\r\n");
+    start("-c");
+    ASSERT_EQ(statBox(), "On-Line");
+    app_->signing()->StartSign_Click();
+    FrmPrint& status = *app_->statusWindow();
+    ASSERT_TRUE(status.loaded());
+    const int height = status.height();
+    EXPECT_TRUE(status.DeviceNotice()->isHidden());
+
+    currentDir_.write("in/doc.txt", "RECEIPT 1\r\nTOTAL 5,00\r\n");
+    EXPECT_TRUE(quon::testing::processEventsUntil(
+        [&] { return ReadWholeFile(currentDir_ / "out.prn").find("RECEIPT 1") != std::string::npos; }, 10000));
+    EXPECT_FALSE(status.DeviceNotice()->isHidden());
+    const std::string notice = status.DeviceNotice()->text().toStdString();
+    EXPECT_NE(notice.find("εξομοιωμένη ΕΑΦΔΣΣ, όχι φορολογική σήμανση"), std::string::npos) << notice;
+    EXPECT_GT(status.height(), height) << "the window grows by the notice";
+    EXPECT_NE(status.trayIcon()->toolTip().toStdString().find(notice), std::string::npos);
+    app_->signing()->EndSign_Click();
 }
 
 TEST_F(MainWindowTest, HiddenStartAsksNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/number_text.h"
+#include "common/text_file.h"
 #include "driver/config/driver_state.h"
 #include "driver/config/menu_items.h"
 #include "driver/config/startup_flags.h"
@@ -71,6 +73,24 @@ TEST(DriverState, EachReadingTakesItsKeys) {
 
     DriverState missing;
     EXPECT_FALSE(readParamsInto(missing, dir / "none.ini", ParamScope::Activation).ok());
+}
+
+// A shop adds an FTP source to the installed Param.ini by hand: the interval
+// the template holds then counts, and it is the parameters window's own. An
+// interval of 0 polled the server at every tick, some three logins a second.
+TEST(DriverState, TheInstalledTemplatePollsAnFtpSourceAddedByHandAtTheWindowsInterval) {
+    const std::string installed = ReadWholeFile(std::filesystem::path(QUON_SETTINGS_TEMPLATES) / "Param.ini");
+    const std::string fin = "finin/document.txt\r\n";
+    ASSERT_NE(installed.find(fin), std::string::npos) << installed;
+    TempDir dir;
+    const auto file = dir.write(
+        "Param.ini", replaceAll(installed, fin, "finin/document.txt;FTP:ftp.example.gr|shop|pw|in|*.txt|in/\r\n"));
+    DriverState s;
+    std::vector<std::string> unusable;
+    ASSERT_TRUE(readParamsInto(s, file, ParamScope::Activation, &unusable).ok());
+    EXPECT_TRUE(unusable.empty()) << unusable.front();
+    EXPECT_EQ(s.FtpInterval_, DriverParams::windowDefaults().FtpInterval_);
+    EXPECT_EQ(s.FtpInterval_, 5);
 }
 
 TEST(MenuItems, EveryCaptionOnceAndParentsFirst) {

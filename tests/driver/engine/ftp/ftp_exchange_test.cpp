@@ -16,6 +16,7 @@
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/ftp/ftp_texts.h"
 #include "driver/engine/jobs/engine_fixture.h"
+#include "driver/engine/jobs/signing_job.h"
 #include "driver/engine/pickup/spooler.h"
 #include "driver/greek/greek437g.h"
 #include "support/file_size_limit.h"
@@ -130,7 +131,7 @@ TEST_F(FtpExchangeTest, ASignedDocumentsLogLineNamesItsSourceOnTheServer) {
     const std::string counter = splitLines(result()).at(1).substr(46, 8);
     const FtpAccount account = server->account();
     EXPECT_TRUE(logged[0].ends_with(" | FTP ftp://" + account.user + "@" + account.server + "/in/invoice.txt" +
-                                    " | invoice.txt | 0 | " + counter))
+                                    " | invoice.txt | 0 | " + counter + "; " + signing_text::kEmulatedDeviceLogged))
         << logged[0];
     EXPECT_EQ(logged[0].find(account.password), std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include "common/job_log.h"
 #include "common/number_text.h"
 #include "driver/engine/jobs/engine_fixture.h"
+#include "driver/engine/jobs/signing_job.h"
 #include "support/undeletable_folder.h"
 
 namespace quon {
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 using testing::EngineTest;
 
 const std::string kInvoice = "INVOICE 17\r\nTotal      12,50\r\n";
+const std::string kEmulatedNote = std::string("; ") + signing_text::kEmulatedDeviceLogged;
 
 class JobLogLines : public EngineTest {
 protected:
@@ -61,7 +63,7 @@ TEST_F(JobLogLines, EachEndedJobLeavesOneLineWithItsCodeAndCounterOrError) {
         ASSERT_GE(answer.size(), 2u) << result();
         ASSERT_EQ(answer[0], printNumber(c.code));
         // The counter of a signature, the text of an error, as the result file says them.
-        const std::string detail = c.code == 0 ? answer[1].substr(46, 8) : win1253ToUtf8(answer[1]);
+        const std::string detail = c.code == 0 ? answer[1].substr(46, 8) + kEmulatedNote : win1253ToUtf8(answer[1]);
         const std::string tail = " | folder /srv/in/*.txt | " + job + " | " + std::to_string(c.code) + " | " + detail;
         ASSERT_GT(lines.back().size(), tail.size());
         EXPECT_EQ(lines.back().substr(lines.back().size() - tail.size()), tail);
@@ -96,7 +98,34 @@ TEST_F(JobLogLines, AJobKeptForALaterTickLeavesNoLineUntilItEnds) {
     const auto lines = logLines();
     ASSERT_EQ(lines.size(), 1u) << ReadWholeFile(logFile());
     const std::string counter = splitLines(result()).at(1).substr(46, 8);
-    EXPECT_TRUE(lines[0].ends_with(" | " + job + " | 0 | " + counter)) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" | " + job + " | 0 | " + counter + kEmulatedNote)) << lines[0];
+}
+
+// The fixture's device is the one the component hosts: its signatures are no
+// fiscal ones, and the status window, the job log and the log say so for as
+// long as it signs. A signature of another device takes the notice away.
+TEST_F(JobLogLines, ASignatureOfTheEmulatedDeviceSaysItIsNoFiscalOne) {
+    ::testing::internal::CaptureStderr();
+    spool(kInvoice, "143005");
+    engine->ExecuteAll();
+    spool(kInvoice, "143006");
+    engine->ExecuteAll();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_TRUE(line.ends_with(kEmulatedNote)) << line;
+    EXPECT_EQ(view.deviceNotice, std::string(signing_text::kEmulatedDeviceNotice) + "com1");
+    const std::string told = "port com1: signed on the emulated device";
+    ASSERT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find(told, log.find(told) + 1), std::string::npos) << "told when signing turns to it: " << log;
+
+    // The same device model put on the port as a device of its own.
+    box->attachDevice("com1", box->emulatedDevice("com1"));
+    spool(kInvoice, "143007");
+    engine->ExecuteAll();
+    ASSERT_EQ(logLines().size(), 3u);
+    EXPECT_FALSE(logLines().back().ends_with(kEmulatedNote)) << logLines().back();
+    EXPECT_EQ(view.deviceNotice, "");
 }
 
 TEST_F(JobLogLines, ALogThatCannotBeWrittenLeavesTheJobsResultUnchanged) {
