@@ -51,8 +51,7 @@ Result<PortTarget> parseTarget(const std::string& text) {
 
 }  // namespace
 
-PortMap PortMap::parse(const std::string& text, std::vector<std::string>* problems,
-                       const std::filesystem::path& file) {
+PortMap PortMap::parse(const std::string& text, std::vector<std::string>* problems, const std::filesystem::path& file) {
     PortMap map;
     // Devices and paths as the file system names them; an editor's
     // byte-order mark would hide the first port's line.

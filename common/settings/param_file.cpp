@@ -75,8 +75,8 @@ Status ReadParamFile(const std::filesystem::path& path, DriverParams& params, st
         const std::string key = line.substr(0, 3);
         if (!isParamKey(key)) {
             // Only the would-be key: the rest of a line may hold a password (an FTP source).
-            problems.push_back(unusableLine(path, lineNumber,
-                                            "\"" + win1253ToUtf8(key) + "\" is no key of the file; the line is ignored"));
+            problems.push_back(unusableLine(
+                path, lineNumber, "\"" + win1253ToUtf8(key) + "\" is no key of the file; the line is ignored"));
             continue;
         }
         const std::string value = line.substr(3);

@@ -206,7 +206,8 @@ Result<RawOutput> RawOutput::open(std::string_view name, bool append, IPrinterSy
     }
     // A file name may name a FIFO or a device too: it gets the same bounded
     // wait. An output of Param.ini names it in Windows-1253.
-    impl->fd = openBounded(fileSystemName(impl->name), O_WRONLY | O_NOCTTY | O_CREAT | (append ? O_APPEND : O_TRUNC), impl->wait);
+    impl->fd = openBounded(fileSystemName(impl->name), O_WRONLY | O_NOCTTY | O_CREAT | (append ? O_APPEND : O_TRUNC),
+                           impl->wait);
     if (impl->fd < 0) {
         if (errno == ETIMEDOUT) return Result<RawOutput>::failure(noDataError(impl->name, impl->wait));
         return Result<RawOutput>::failure(systemError(impl->name));

@@ -103,7 +103,8 @@ TEST(HeaderBoxFile, ReadingTakesTheLinesThereAre) {
 // device's one byte each again, so that the size code stays the 33rd.
 TEST(HeaderBoxFile, AFileSavedWithAByteOrderMarkReadsAsWindows1253) {
     TempDir dir;
-    dir.write("Header.Box", "\xEF\xBB\xBF" "ΚΑΦΕΤΕΡΙΑ Η ΩΡΑ" + spaces(17) + "2\r\n");
+    const std::string mark = "\xEF\xBB\xBF";
+    dir.write("Header.Box", mark + "ΚΑΦΕΤΕΡΙΑ Η ΩΡΑ" + spaces(17) + "2\r\n");
     const HeaderBoxRead read = readHeaderBox(dir.path());
     ASSERT_EQ(read.lines.size(), 1u);
     EXPECT_EQ(read.lines[0], (HeaderLine{ansi("ΚΑΦΕΤΕΡΙΑ Η ΩΡΑ") + spaces(17), "2"}));

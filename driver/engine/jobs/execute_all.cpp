@@ -510,8 +510,7 @@ void JobRun::withDevice() {
         // its copies are made; without copies, a durable deletion of the job
         // says it at the cost of one flush, not of a new entry's two.
         if (signedJob_ && (copiesFollow || !removedDurably(file_)))
-            e_.journal_.record(name_,
-                               {JobProgress::Stage::Printed, signature_, qr_, Mode::Device, onEmulatedDevice_});
+            e_.journal_.record(name_, {JobProgress::Stage::Printed, signature_, qr_, Mode::Device, onEmulatedDevice_});
     }
 
     if (copiesFollow) copyStep(false);

@@ -31,13 +31,21 @@ TEST(SettingsLines, AByteOrderMarkIsSkippedAndWhatFollowsIsUtf8) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"no mark: bytes as they are", "comcom2\r\n" + utf8ToWin1253(greekUtf8) + "\r\n", SettingsText::Windows1253,
+        {"no mark: bytes as they are",
+         "comcom2\r\n" + utf8ToWin1253(greekUtf8) + "\r\n",
+         SettingsText::Windows1253,
          {"comcom2", utf8ToWin1253(greekUtf8)}},
-        {"a mark: UTF-8 to Windows-1253", kBom + "comcom2\r\n" + greekUtf8 + "\r\n", SettingsText::Windows1253,
+        {"a mark: UTF-8 to Windows-1253",
+         kBom + "comcom2\r\n" + greekUtf8 + "\r\n",
+         SettingsText::Windows1253,
          {"comcom2", utf8ToWin1253(greekUtf8)}},
-        {"a letter Windows-1253 lacks: kept as UTF-8", kBom + "fin/home/josé/in/*.txt\n", SettingsText::Windows1253,
+        {"a letter Windows-1253 lacks: kept as UTF-8",
+         kBom + "fin/home/josé/in/*.txt\n",
+         SettingsText::Windows1253,
          {"fin/home/josé/in/*.txt"}},
-        {"a file-system file only loses the mark", kBom + "com1 = serial:/dev/Συσκευή\r\n", SettingsText::FileSystem,
+        {"a file-system file only loses the mark",
+         kBom + "com1 = serial:/dev/Συσκευή\r\n",
+         SettingsText::FileSystem,
          {"com1 = serial:/dev/Συσκευή"}},
         {"a mark alone", kBom, SettingsText::Windows1253, {}},
         {"a mark further on is text", "a\r\n" + kBom + "b", SettingsText::FileSystem, {"a", kBom + "b"}},
@@ -70,8 +78,7 @@ TEST(SettingsLines, EveryReaderTakesTheFirstLineAfterAByteOrderMark) {
          },
          "kept|Αποδείξεις"},
         {kQuondllIniName, "/srv/Υπογραφές/\r\n", SettingsText::FileSystem,
-         [](const fs::path& dir) { return readSignatureFolderLine(dir / kQuondllIniName).value(); },
-         "/srv/Υπογραφές/"},
+         [](const fs::path& dir) { return readSignatureFolderLine(dir / kQuondllIniName).value(); }, "/srv/Υπογραφές/"},
         {kWindowOptionsFileName, "0formCancel = True\r\n", SettingsText::Windows1253,
          [](const fs::path& dir) {
              WindowOptionsTable table{};
@@ -96,8 +103,9 @@ TEST(SettingsLines, EveryReaderTakesTheFirstLineAfterAByteOrderMark) {
 // the log once while the file stays the same, and to the caller.
 TEST(SettingsLines, ALineAReaderCannotUseIsNamedByFileAndLineOnce) {
     TempDir dir;
-    const fs::path file = dir.write(kParamFileName, "comcom1\r\nSup1\r\n\r\nfinFTP:h|u|secret|in|*|/in\r\nFin"
-                                                    "FTP:h|u|secret|in|*|/in\r\nautostart\r\n");
+    const fs::path file = dir.write(kParamFileName,
+                                    "comcom1\r\nSup1\r\n\r\nfinFTP:h|u|secret|in|*|/in\r\nFin"
+                                    "FTP:h|u|secret|in|*|/in\r\nautostart\r\n");
     auto readLogged = [&](std::vector<std::string>& unusable) {
         ::testing::internal::CaptureStderr();
         DriverParams p;

@@ -52,9 +52,7 @@ protected:
         EXPECT_TRUE(driver.waitUntilOnLine()) << driver.log();
         dropFile(source, kReceipt);
         const bool done = waitFor(
-            [&] {
-                return readBytes(printed).find("RECEIPT 7001") != std::string::npos && jobLog().size() > logged;
-            },
+            [&] { return readBytes(printed).find("RECEIPT 7001") != std::string::npos && jobLog().size() > logged; },
             20s);
         driver.stop();
         driverLog_ = driver.log().substr(logStart);
