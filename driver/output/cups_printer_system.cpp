@@ -51,26 +51,40 @@ std::string destName(const cups_dest_t& dest) {
     return name;
 }
 
+// How long a server that did not answer is left alone.
+constexpr std::chrono::minutes kSilentServerRest(1);
+
 }  // namespace
 
 CupsPrinterSystem::CupsPrinterSystem(std::string server, std::chrono::milliseconds wait)
     : server_(std::move(server)), wait_(wait) {}
 
+bool CupsPrinterSystem::mayAsk() const { return Clock::now() >= silentUntil_; }
+
+void CupsPrinterSystem::noteCall(Clock::time_point started, bool failed) {
+    if (failed && Clock::now() - started >= wait_) silentUntil_ = Clock::now() + kSilentServerRest;
+}
+
 std::vector<std::string> CupsPrinterSystem::printerNames() {
     std::vector<std::string> names;
+    if (!mayAsk()) return names;
+    const auto started = Clock::now();
     Connection http = connectTo(server_, wait_);
-    if (!http) return names;
     Dests dests;
-    dests.count = cupsGetDests2(http.get(), &dests.list);
+    if (http) dests.count = cupsGetDests2(http.get(), &dests.list);
+    // A server with no queue answers at once; a silent one takes the wait.
+    noteCall(started, dests.count == 0);
     for (int i = 0; i < dests.count; ++i) names.push_back(destName(dests.list[i]));
     return names;
 }
 
 std::string CupsPrinterSystem::defaultPrinter() {
+    if (!mayAsk()) return {};
+    const auto started = Clock::now();
     Connection http = connectTo(server_, wait_);
-    if (!http) return {};
     Dests dests;
-    dests.count = cupsGetDests2(http.get(), &dests.list);
+    if (http) dests.count = cupsGetDests2(http.get(), &dests.list);
+    noteCall(started, dests.count == 0);
     for (int i = 0; i < dests.count; ++i)
         if (dests.list[i].is_default) return destName(dests.list[i]);
     return {};
@@ -79,10 +93,11 @@ std::string CupsPrinterSystem::defaultPrinter() {
 int CupsPrinterSystem::rawJob(const std::string& printer, std::string_view data) {
     // A job goes to the queue; an instance ("queue/instance") only names options.
     std::string queue = printer.substr(0, printer.find('/'));
-    if (queue.empty()) return kRawPrintCannotOpen;
+    if (queue.empty() || !mayAsk()) return kRawPrintCannotOpen;
+    const auto started = Clock::now();
     Connection http = connectTo(server_, wait_);
-    if (!http) return kRawPrintCannotOpen;
-    cups_dest_t* dest = cupsGetNamedDest(http.get(), queue.c_str(), nullptr);
+    cups_dest_t* dest = http ? cupsGetNamedDest(http.get(), queue.c_str(), nullptr) : nullptr;
+    noteCall(started, dest == nullptr);
     if (!dest) return kRawPrintCannotOpen;
     cupsFreeDests(1, dest);
     if (data.empty()) return kRawPrintOk;  // nothing to print, no empty job

@@ -2,6 +2,11 @@
 // The system's printers through CUPS: the destinations in the order CUPS
 // lists them, its default destination, and raw jobs (format raw, sent to the
 // printer unchanged).
+//
+// libcups waits up to the given time for each step of a request and asks a
+// silent server more than once, so one call costs several waits. A server
+// that let a call fail that way is not asked again for a minute: the
+// documents printed meanwhile fail at once instead of each paying the waits.
 
 #include <chrono>
 
@@ -28,8 +33,15 @@ public:
     int rawJobOnServer(const std::string& host, const std::string& queue, std::string_view data) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // False while a server that did not answer is resting.
+    bool mayAsk() const;
+    // After a call: a failure that took the whole wait means a silent server.
+    void noteCall(Clock::time_point started, bool failed);
+
     std::string server_;
     std::chrono::milliseconds wait_;
+    Clock::time_point silentUntil_{};
 };
 
 // True for "localhost", loopback addresses, "." and this machine's name.

@@ -133,6 +133,8 @@ QFont printerQFont(const PrinterFont& stored) {
 Result<std::unique_ptr<IGraphicDocument>> QtGraphicPrinter::startDocument(const std::string& printer,
                                                                           const PrinterFont& font) {
     using R = Result<std::unique_ptr<IGraphicDocument>>;
+    if (queueListed_ && !queueListed_(printer))
+        return R::failure("cannot print on " + printer + ": the print server does not list it or does not answer");
     if (!QCoreApplication::instance() && startGui_) startGui_();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return R::failure("graphic printing needs the program's windowing (QGuiApplication)");

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/device/get_box.h"
 #include "common/command_line.h"
+#include "common/device/get_box.h"
+#include "common/display_choice.h"
 #include "common/log.h"
 #include "common/paths.h"
 #include "common/process_runner.h"
@@ -16,7 +17,7 @@
 #include "driver/config/startup_texts.h"
 #include "driver/output/cups_printer_system.h"
 #include "driver/output/qt_graphic_printer.h"
-#include "common/display_choice.h"
+#include "driver/output/raw_output.h"
 #include "driver/startup/frm_drv.h"
 #include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"
@@ -52,10 +53,13 @@ int main(int argc, char** argv) {
     quon::LocalPeerRegistry peers;
     quon::PosixProcessRunner runner;
     quon::InstanceLock instance(QString::fromUtf8(quon::texts::kDriverTitle));
-    quon::CupsPrinterSystem printers;
-    quon::QtGraphicPrinter graphicPrinter([&app, &argc, argv] {
-        if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
-    });
+    // A print server that stops answering fails a print after the outputs' wait.
+    quon::CupsPrinterSystem printers({}, quon::PortMap::loadDefault(quon::appFolder()).wait());
+    quon::QtGraphicPrinter graphicPrinter(
+        [&app, &argc, argv] {
+            if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+        },
+        [&printers](const std::string& queue) { return quon::FindPrinterIndex(printers, queue) >= 0; });
     quon::SystemClock clock;
     std::error_code ec;
     const auto currentFolder = std::filesystem::current_path(ec);

@@ -2,11 +2,17 @@
 // /dev/usb/lp0 out of paper) behind the real QuonDriver: each document's
 // print fails after the port's wait, with the failure in the driver's log,
 // and the engine goes on with the next document; once the printer takes data
-// again, documents print.
+// again, documents print. The same for a print server that takes the
+// connection and never answers.
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +69,74 @@ TEST(OutputBlockedPortDriver, ABlockedPrinterFailsEachPrintAndTheEngineGoesOn) {
     reader.join();
     EXPECT_NE(printed.find("DOC-4"), std::string::npos) << printed;
     EXPECT_TRUE(waitFor([&] { return signedDocuments(install) == 4; }, 20s)) << driver.log();
+    driver.stop();
+}
+
+// A print server on loopback that takes every connection and never answers.
+class SilentPrintServer {
+public:
+    SilentPrintServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 64) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            while (!stop_) {
+                pollfd waiting{listener_, POLLIN, 0};
+                if (::poll(&waiting, 1, 100) <= 0) continue;
+                int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection >= 0) held_.push_back(connection);
+            }
+        });
+    }
+    ~SilentPrintServer() {
+        stop_ = true;
+        if (acceptor_.joinable()) acceptor_.join();
+        for (int connection : held_) ::close(connection);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    bool listening() const { return port_ != 0; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::vector<int> held_;  // only the acceptor touches it until the join
+    std::thread acceptor_;
+};
+
+// Qt asks CUPS about a graphic printer on a connection of its own, without a
+// bound: before the queue was looked up on a bounded connection first, the
+// first document held the engine for minutes.
+TEST(OutputBlockedPortDriver, AGraphicPrinterOnAPrintServerThatNeverAnswersFailsEachPrintAndTheEngineGoesOn) {
+    TempDir dir;
+    DriverInstall install(dir.path());
+    const fs::path inbox = dir / "pos";
+    fs::create_directories(inbox);
+    SilentPrintServer server;
+    ASSERT_TRUE(server.listening());
+    install.writeSettings({{(inbox / "*.txt").string()}, {"WINPReceipts"}, ""});
+    install.writePortMap("com1 = emulated\n");
+    ASSERT_TRUE(writeFile(install.program() / "printerPorts.ini", "WAIT=1\r\n").ok());
+
+    DriverProcess driver(install);
+    driver.addEnvironment("CUPS_SERVER=" + server.address());
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    for (int n = 1; n <= 2; ++n) dropFile(inbox / ("doc" + std::to_string(n) + ".txt"), receipt(n));
+
+    const bool allSigned = waitFor([&] { return signedDocuments(install) == 2 && filesIn(install.spool()).empty(); },
+                                   60s);
+    ASSERT_TRUE(allSigned) << "the engine stopped at the silent print server:\n" << driver.log();
+    EXPECT_TRUE(filesIn(inbox).empty());
+    EXPECT_TRUE(driver.running()) << driver.log();
     driver.stop();
 }
 

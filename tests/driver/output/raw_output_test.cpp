@@ -245,5 +245,36 @@ TEST(OutputCupsServer, AServerThatNeverAnswersFailsTheJob) {
     ::close(listener);
 }
 
+// Each call on a silent server costs several waits; once one has, the
+// server is left alone for a while: the calls after it fail without
+// connecting (counted by the connections the listener was offered).
+TEST(OutputCupsServer, AServerThatDidNotAnswerIsNotAskedAgainAtOnce) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 64), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> held;
+    auto connectionsOffered = [&] {
+        std::size_t before = held.size();
+        for (int c; (c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) held.push_back(c);
+        return held.size() - before;
+    };
+
+    CupsPrinterSystem silent("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), std::chrono::milliseconds(300));
+    EXPECT_TRUE(silent.printerNames().empty());
+    EXPECT_GT(connectionsOffered(), 0u);
+    EXPECT_TRUE(silent.defaultPrinter().empty());
+    EXPECT_EQ(silent.rawJob("Receipts", "receipt"), kRawPrintCannotOpen);
+    EXPECT_EQ(FindPrinterIndex(silent, "Receipts"), -1);
+    EXPECT_EQ(connectionsOffered(), 0u);
+    for (int c : held) ::close(c);
+    ::close(listener);
+}
+
 }  // namespace
 }  // namespace quon
