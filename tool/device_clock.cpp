@@ -14,6 +14,7 @@ void DeviceClock::showPcClock() {
     pc_ = {pcDateText(now), pcTimeText(now)};
     date2System_ = shortDateText(now);
     time2System_ = pcTimeText(now);
+    typed_ = false;
 }
 
 void DeviceClock::tick() {
@@ -66,9 +67,15 @@ void DeviceClock::setPcClock(const LocalTime& moment) {
         d_.prompter.message({std::string(text::kPcClockNotSet) + "\n" + set.error(), MsgIcon::Warning, text::kTitle});
 }
 
+std::optional<LocalTime> DeviceClock::confirmedMoment(const char* question) {
+    if (!checkedMoment() || !confirm(question)) return std::nullopt;
+    if (!typed_) showPcClock();
+    return checkedMoment();
+}
+
 void DeviceClock::programDevice() {
-    const auto moment = checkedMoment();
-    if (!moment || !confirm(text::kSaveDeviceQuestion)) return;
+    const auto moment = confirmedMoment(text::kSaveDeviceQuestion);
+    if (!moment) return;
     IBox* box = d_.box();
     if (!box) {
         d_.prompter.message({text::kRtcNoComponent, MsgIcon::Error, text::kTitle});
@@ -81,8 +88,8 @@ void DeviceClock::programDevice() {
 }
 
 void DeviceClock::programPc() {
-    const auto moment = checkedMoment();
-    if (!moment || !confirm(text::kSavePcQuestion)) return;
+    const auto moment = confirmedMoment(text::kSavePcQuestion);
+    if (!moment) return;
     setPcClock(*moment);
 }
 

@@ -47,13 +47,22 @@ public:
     void tick();
 
     // A change of the date or time box: it becomes the value to program.
-    void dateChanged(std::string text) { date2System_ = std::move(text); }
-    void timeChanged(std::string text) { time2System_ = std::move(text); }
+    void dateChanged(std::string text) {
+        date2System_ = std::move(text);
+        typed_ = true;
+    }
+    void timeChanged(std::string text) {
+        time2System_ = std::move(text);
+        typed_ = true;
+    }
 
     // CmdD2FP: checks the date and time, asks, sends "T/" (the component
     // tells its own errors) and, when the device took it, sets the PC clock.
+    // Values that followed the PC clock (nothing typed since the last
+    // refresh) are the PC's time when the user answers, not when he clicked:
+    // the question may wait for minutes.
     void programDevice();
-    // save: checks the date and time, asks, sets the PC clock.
+    // save: the same, for the PC clock alone.
     void programPc();
 
     const ClockColumn& pc() const { return pc_; }  // TxtDate, TxtTime
@@ -67,6 +76,8 @@ public:
 private:
     // Date2System and Time2System as one moment; nothing after their message.
     std::optional<LocalTime> checkedMoment();
+    // Asks `question`; the moment to set once the answer is OK.
+    std::optional<LocalTime> confirmedMoment(const char* question);
     bool confirm(const char* question);
     // Sets the PC clock; a refusal is told with its reason.
     void setPcClock(const LocalTime& moment);
@@ -78,6 +89,7 @@ private:
     std::string serverProblem_;
     std::string date2System_;
     std::string time2System_;
+    bool typed_ = false;                             // the values to program were typed, not taken from the PC clock
     std::unique_ptr<ServerClockQuery> serverQuery_;  // made at the first refresh with a server
 };
 

@@ -122,13 +122,12 @@ FrmTst::FrmTst(TechnicianTestDeps deps, const std::filesystem::path& drive, QWid
             [this] { (void)test_.getVersion(call(), toUtf8(text2_->text())); });
     connect(commands_[3], &QPushButton::clicked, this, [this] { (void)test_.reSign(call()); });
     connect(commands_[4], &QPushButton::clicked, this, [this] { (void)test_.sendCommand(call()); });
-    connect(commands_[5], &QPushButton::clicked, this,
-            [this] { (void)test_.checkDevice(call(), toUtf8(text2_->text())); });
+    connect(commands_[5], &QPushButton::clicked, this, [this] { (void)test_.checkDevice(call()); });
     connect(commands_[6], &QPushButton::clicked, this, [this] { (void)test_.verifySign(toUtf8(text1_->text())); });
 
     test_.load();
     list1_->setCurrentRow(0);
-    // The window opens with the file type read; every activation reads it again.
+    // The window opens with the file type read; its first activation reads it again.
     check2_->setChecked(test_.params().Dos_);
 }
 
@@ -138,6 +137,10 @@ TestCall FrmTst::call() const {
 }
 
 void FrmTst::activated() {
+    // Once: every message box and every switch to another program activates
+    // the window again, and the technician's choice of file type must stay.
+    if (activated_) return;
+    activated_ = true;
     test_.activate();
     check2_->setChecked(test_.params().Dos_);
 }

@@ -54,6 +54,7 @@ private:
     QCheckBox* check1_;
     QCheckBox* check2_;
     std::array<QPushButton*, 7> commands_{};
+    bool activated_ = false;
 };
 
 }  // namespace quon::tool

@@ -45,8 +45,14 @@ std::optional<DeviceHeader> parseHeaderReply(std::string_view reply) {
 }
 
 std::string headerFields(const Header& header) {
+    // "/" ends a field of the command: one inside a field, typed as a size
+    // code or written into Header.Box by hand, would shift every later field.
+    auto field = [](std::string text) {
+        std::replace(text.begin(), text.end(), '/', '-');
+        return text;
+    };
     std::string fields;
-    for (const HeaderLine& line : header) fields += line.size + "/" + paddedHeaderText(line.text) + "/";
+    for (const HeaderLine& line : header) fields += field(line.size) + "/" + field(paddedHeaderText(line.text)) + "/";
     return fields;
 }
 
@@ -109,6 +115,7 @@ bool HeaderLines::save() {
         return true;
     // A "/" would end the line's field in the device command.
     for (std::string& text : texts_) std::replace(text.begin(), text.end(), '/', '-');
+    for (std::string& size : sizes_) std::replace(size.begin(), size.end(), '/', '-');
     Header header;
     for (std::size_t n = 0; n < kHeaderLineCount; ++n) header[n] = {bytesOf(texts_[n]), bytesOf(sizes_[n])};
     if (Status written = writeHeaderBox(d_.folder, header); !written) {
@@ -129,8 +136,8 @@ void HeaderLines::send() {
         return;
     const HeaderBoxRead saved = readHeaderBox(d_.folder);
     if (!saved.complete) return;
-    if (d_.prompter.question({header_text::kSureQuestion, MsgIcon::Question, header_text::kSendTitle,
-                              Answer::Cancel}) != Answer::Ok)
+    if (d_.prompter.question(
+            {header_text::kSureQuestion, MsgIcon::Question, header_text::kSendTitle, Answer::Cancel}) != Answer::Ok)
         return;
     Header header;
     std::copy(saved.lines.begin(), saved.lines.end(), header.begin());

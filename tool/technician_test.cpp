@@ -2,8 +2,10 @@
 
 #include "common/codec.h"
 #include "common/device/box_settings.h"
+#include "common/number_text.h"
 #include "common/settings/cls_prop.h"
 #include "common/settings/param_file.h"
+#include "common/settings/settings_lines.h"
 #include "tool/tool_texts.h"
 
 namespace fs = std::filesystem;
@@ -12,26 +14,38 @@ namespace quon::tool {
 
 namespace {
 
-// No trimmed line of the file ends in a line feed: still there after the
-// read, it says that the file had no "com" line.
-constexpr const char* kNoComLine = "\n";
-
 std::string code(std::int16_t err) { return std::to_string(err); }
 
 }  // namespace
 
 Status readTestParams(const fs::path& paramFile, TestParams& params) {
-    DriverParams read;
-    read.PortAsTyped = kNoComLine;
-    Status status = ReadParamFile(paramFile, read);
-    if (!status) return status;
-    if (read.PortAsTyped != kNoComLine) {
-        const std::string line = "com" + read.PortAsTyped;
-        params.Port = line.substr(line.size() - 1);
+    // The window's own reading: four keys, and only a "sup" or "dos" that is
+    // no number spoils it. The driver's other keys are not this window's
+    // business, however they are written.
+    auto lines = readSettingsLines(paramFile);
+    if (!lines) return Status::failure(lines.error());
+    TestParams read = params;
+    std::size_t lineNumber = 0;
+    for (const std::string& raw : *lines) {
+        ++lineNumber;
+        const std::string line = trim(raw);
+        const std::string key = line.substr(0, 3);
+        const std::string value = line.size() > 3 ? line.substr(3) : std::string();
+        if (key == "com") {
+            read.Port = line.substr(line.size() - 1);
+        } else if (key == "fin") {
+            read.FileIn = value;
+        } else if (key == "sup" || key == "dos") {
+            const auto number = parseWholeNumber(value);
+            if (!number) {
+                const std::string problem = unusableLine(paramFile, lineNumber, "\"" + key + "\" is no number");
+                logUnusableLines(paramFile, {problem});
+                return Status::failure(problem);
+            }
+            (key == "sup" ? read.SupressError_ : read.Dos_) = *number != 0;
+        }
     }
-    params.FileIn = read.FileIn;
-    params.SupressError_ = read.SupressError_;
-    params.Dos_ = read.Dos_;
+    params = std::move(read);
     return success();
 }
 
@@ -128,12 +142,12 @@ std::optional<std::string> TechnicianTest::sendCommand(const TestCall& call) {
     return show(text::tst::kResultIs + code(err) + "\r\n" + win1253ToUtf8(reply), std::nullopt);
 }
 
-std::optional<std::string> TechnicianTest::checkDevice(const TestCall& call, const std::string& password) {
+std::optional<std::string> TechnicianTest::checkDevice(const TestCall& call) {
     IBox* box = usableBox();
     if (!box) return std::nullopt;
     std::int16_t err = 0;
     std::string reply;
-    box->CheckBoxSystem(call.port, err, reply, call.check, utf8ToWin1253(password));
+    box->CheckBoxSystem(call.port, err, reply, call.check, "");
     return answered(call, err, reply);
 }
 

@@ -99,8 +99,10 @@ public:
     std::optional<std::string> reSign(const TestCall& call);
     // "SendCommand": asks for the command; a cancelled or empty answer sends nothing.
     std::optional<std::string> sendCommand(const TestCall& call);
-    // "Check Device": CheckBoxSystem with the password box's text.
-    std::optional<std::string> checkDevice(const TestCall& call, const std::string& password);
+    // "Check Device": CheckBoxSystem, the standard check (an empty range).
+    // The password box's "KRW" in the range's place was refused by the
+    // component, so the button never checked anything.
+    std::optional<std::string> checkDevice(const TestCall& call);
     // "VerifySign": VerifySign of `file`; an empty name does nothing.
     std::optional<std::string> verifySign(const std::string& file);
 

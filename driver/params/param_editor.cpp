@@ -53,7 +53,8 @@ void ParamEditor::openSpecialCharacters() {
     std::string code = lowerAscii(trim(*typed));
     wipe(*typed);
     // Read at each use, so that a code set meanwhile counts at once.
-    const bool right = codeMatches(code, loadServiceCodes(d_.appFolder).technician);
+    // What is typed counts in small letters, so the code set in the file does too.
+    const bool right = codeMatches(code, lowerAscii(loadServiceCodes(d_.appFolder).technician));
     wipe(code);
     if (!right) return;
     const fs::path file = componentFolder() / "escseq.txt";

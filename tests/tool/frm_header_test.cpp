@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 
 #include "common/clock.h"
 #include "common/process_runner.h"
@@ -165,8 +166,8 @@ TEST_F(HeaderWindow, TypedLinesAreSavedToHeaderBoxAndSentOnce) {
     w->save()->click();
 
     EXPECT_EQ(w->LogoL(1)->text(), u("Καφέ-Μπαρ")) << "a \"/\" becomes \"-\" in the box too";
-    const std::string lines = padded("Καφέ-Μπαρ") + "2\r\n" + kBlank + "1\r\n" + padded("Τηλ. 210 1234567") +
-                              "1\r\n" + kBlank + "1\r\n" + kBlank + "1\r\n" + kBlank + "1\r\n";
+    const std::string lines = padded("Καφέ-Μπαρ") + "2\r\n" + kBlank + "1\r\n" + padded("Τηλ. 210 1234567") + "1\r\n" +
+                              kBlank + "1\r\n" + kBlank + "1\r\n" + kBlank + "1\r\n";
     EXPECT_EQ(current.read("Header.Box"), lines);
     const std::string fields = "2/" + padded("Καφέ-Μπαρ") + "/1/" + kBlank + "/1/" + padded("Τηλ. 210 1234567") +
                                "/1/" + kBlank + "/1/" + kBlank + "/1/" + kBlank + "/";
@@ -211,10 +212,34 @@ TEST_F(HeaderWindow, TypedLinesAreSavedToHeaderBoxAndSentOnce) {
     current.write("Header.Box", "A1\r\nB1\r\nC1\r\nD1\r\nE1\r\nshort\r\n");
     prompter.answer(Answer::Ok).answer(Answer::Ok);
     w->CmdD2FP()->click();
-    EXPECT_EQ(device.recording.commands().back(),
-              "H/" + std::string("/A1") + spaces(30) + "/" + "/B1" + spaces(30) + "/" + "/C1" + spaces(30) + "/" +
-                  "/D1" + spaces(30) + "/" + "/E1" + spaces(30) + "/" + "/short" + spaces(27) + "/")
+    EXPECT_EQ(device.recording.commands().back(), "H/" + std::string("/A1") + spaces(30) + "/" + "/B1" + spaces(30) +
+                                                      "/" + "/C1" + spaces(30) + "/" + "/D1" + spaces(30) + "/" +
+                                                      "/E1" + spaces(30) + "/" + "/short" + spaces(27) + "/")
         << "lines without a size code send an empty one";
+}
+
+// "H/" takes its fields between "/": a "/" typed as a size code, or left in
+// Header.Box by hand, would shift every later field of the command.
+TEST_F(HeaderWindow, ASlashNeverShiftsTheFieldsOfTheProgramCommand) {
+    auto w = open();
+    replaceText(w->LogoLS(2), "/");
+    prompter.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+    w->save()->click();
+    EXPECT_EQ(w->LogoLS(2)->text(), QStringLiteral("-")) << "the box shows what is kept";
+    EXPECT_EQ(current.read("Header.Box").substr(35 + 32, 1), "-");
+    const std::string fields = "1/" + kBlank + "/-/" + kBlank + "/1/" + kBlank + "/1/" + kBlank + "/1/" + kBlank +
+                               "/1/" + kBlank + "/";
+    EXPECT_EQ(device.recording.commands().back(), "H/" + fields);
+
+    // Written by hand: the size code and the text keep their fields.
+    std::string handWritten = "A" + spaces(31) + "/\r\nB/C" + spaces(29) + "2\r\n";
+    for (int n = 3; n <= 6; ++n) handWritten += kBlank + "1\r\n";
+    current.write("Header.Box", handWritten);
+    prompter.answer(Answer::Ok).answer(Answer::Ok);
+    w->CmdD2FP()->click();
+    const std::string sent = device.recording.commands().back();
+    EXPECT_EQ(sent.substr(0, 2 + 1 + 1 + 32 + 1 + 1 + 1 + 32 + 1), "H/-/A" + spaces(31) + "/2/B-C" + spaces(29) + "/");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '/'), 13) << sent;
 }
 
 TEST_F(HeaderWindow, CancelAtAnyQuestionProgramsNothing) {
@@ -399,8 +424,8 @@ TEST_F(HeaderWindow, WithoutTheComponentNothingIsSentAndItIsTold) {
 TEST_F(HeaderWindow, TheTaskShowsTheWindowModallyAndEndsWhenItCloses) {
     SystemClock clock;
     PosixProcessRunner runner;
-    tool::ToolContext context{prompter, [this] { return &device.recording; }, clock, runner, current.path(),
-                              current.path(), "com1", ""};
+    tool::ToolContext context{
+        prompter, [this] { return &device.recording; }, clock, runner, current.path(), current.path(), "com1", ""};
     bool shown = false;
     whenModal<FrmHeader>([&](FrmHeader& w) {
         shown = true;

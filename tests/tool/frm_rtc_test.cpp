@@ -195,6 +195,34 @@ TEST_F(ClockWindow, NoRefreshCallsTheDeviceWhileAQuestionWaits) {
     EXPECT_TRUE(w->RTC()->isActive()) << "it goes on after";
 }
 
+// The click on CmdD2FP takes the focus from the refresh's check box, so the
+// refresh stops there; the question may then wait for a minute. Both clocks
+// get the time of the answer, not the time of the click.
+TEST_F(ClockWindow, ProgrammingFollowingThePcClockSetsTheTimeOfTheAnswer) {
+    struct Case {
+        const char* button;
+        bool device;
+    } cases[] = {{"CmdD2FP", true}, {"save", false}};
+    for (const Case& c : cases) {
+        clock->set({2024, 12, 5, 9, 30, 5, 0});
+        pcClock.asked.clear();
+        WatchingPrompter watching(prompter, [&] { clock->set({2024, 12, 5, 9, 31, 40, 0}); });
+        auto d = deps();
+        auto w = open({watching, d.box, d.clock, d.pcClock, d.serverTime, d.port, d.server});
+        ASSERT_TRUE(w->RtUpd()->isChecked());
+        QPushButton* button = c.device ? w->CmdD2FP() : w->save();
+        button->setFocus(Qt::MouseFocusReason);  // as the click's press does
+        EXPECT_FALSE(w->RtUpd()->isChecked()) << c.button;
+        prompter.answer(Answer::Ok);
+        button->click();
+        if (c.device) {
+            EXPECT_EQ(setClockCommands().back(), "T/051224/093140/");
+        }
+        ASSERT_EQ(pcClock.asked.size(), 1u) << c.button;
+        EXPECT_TRUE(sameMoment(pcClock.asked[0], {2024, 12, 5, 9, 31, 40, 0})) << c.button;
+    }
+}
+
 TEST_F(ClockWindow, TheServerColumnFromTheServersDate) {
     EasternTimeZone eastern;
     HttpDateServer web({"HTTP/1.1 200 OK", "Sun, 06 Nov 1994 08:49:37 GMT"});
@@ -213,8 +241,8 @@ TEST_F(ClockWindow, TheServerColumnFromTheServersDate) {
 
 TEST_F(ClockWindow, StartedAsTheRtcTaskAndClosedWithItsExitButton) {
     PosixProcessRunner runner;
-    tool::ToolContext context{prompter, [this] { return &box; }, *clock, runner, componentDir.path(),
-                              componentDir.path(), "com1", ""};
+    tool::ToolContext context{
+        prompter, [this] { return &box; }, *clock, runner, componentDir.path(), componentDir.path(), "com1", ""};
     QString shownDate;
     whenModal<FrmRTC>([&](FrmRTC& w) {
         processEventsUntil([&] { return w.TxtDateFp()->text() != q(text::kNoDate); }, 5000);

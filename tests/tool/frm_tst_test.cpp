@@ -110,21 +110,34 @@ TEST_F(FrmTstWindow, AnUnreadableParamIniIsToldAndTheWindowOpensWithItsDefaults)
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(FrmTstWindow, EveryActivationReadsTheFileTypeAgain) {
+// Every message box, every switch to another program activates the window
+// again: only the first activation reads the file type, so the technician's
+// choice stays for the next "Sign File ".
+TEST_F(FrmTstWindow, TheFirstActivationReadsTheFileTypeAndLaterOnesKeepTheTechniciansChoice) {
     current.write("Param.ini", "dos0\r\n");
     auto w = open();
     EXPECT_FALSE(w->Check2()->isChecked());
     current.write("Param.ini", "dos1\r\n");
     activate(*w);
     EXPECT_TRUE(w->Check2()->isChecked());
-    w->Check2()->setChecked(false);  // the user's choice lasts until the next activation
+    w->Check2()->click();
+    EXPECT_FALSE(w->Check2()->isChecked());
     activate(*w);
-    EXPECT_TRUE(w->Check2()->isChecked());
-    // A file that cannot be read then changes nothing and says nothing.
+    EXPECT_FALSE(w->Check2()->isChecked()) << "the technician's choice stays";
     fs::remove(current / "Param.ini");
     activate(*w);
-    EXPECT_TRUE(w->Check2()->isChecked());
+    EXPECT_FALSE(w->Check2()->isChecked());
     EXPECT_TRUE(prompter.shown().empty());
+}
+
+// The driver's own keys are not this window's business: only a "sup" or
+// "dos" that is no number spoils the reading.
+TEST_F(FrmTstWindow, ADriverKeyTheWindowDoesNotUseNeverSpoilsItsReading) {
+    current.write("Param.ini", "comcom3\r\nAJEmaybe\r\nSstxx\r\nSIN\r\nGlo?\r\ndos1\r\nsup1\r\n");
+    auto w = open();
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_TRUE(w->Check2()->isChecked());
+    EXPECT_EQ(w->test().params(), (TestParams{"3", "", true, true}));
 }
 
 // Each button once, on the second port with "Supress Error Mode" checked: the
@@ -178,8 +191,9 @@ TEST_F(FrmTstWindow, EachButtonReachesTheDeviceAndShowsItsAnswer) {
     EXPECT_NE(text4(*w).find(serial), std::string::npos) << text4(*w);
     w->Command(6)->click();
     EXPECT_NE(text4(*w).find("ΕΑΦΔΣΣ " + serial), std::string::npos) << text4(*w);
-    // The password box's "KRW" is what it passes in the range's place.
-    EXPECT_NE(text4(*w).find("KRW"), std::string::npos) << text4(*w);
+    // The standard check, which the device passes: the password box's "KRW"
+    // in the range's place was refused.
+    EXPECT_TRUE(windowMessages().back().text.starts_with("0\r\n")) << windowMessages().back().text;
 
     // "' Z ' Report": the device closed its day.
     const int openZ = std::stoi(statusField(box, port, 4));

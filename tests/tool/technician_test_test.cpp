@@ -211,8 +211,8 @@ TEST_F(TechnicianTestWork, EveryButtonCallsItsOperationWithTheWindowsValues) {
          },
          [](bool c) { return "SendCommand_(com3, a/, " + flag(c) + ", )"; },
          [&](const ArgumentLog& l) { return code + std::to_string(l.err) + "\r\n" + win1253ToUtf8(l.reply); }, false},
-        {"Check Device", [](TechnicianTest& t, const TestCall& c) { return t.checkDevice(c, "KRW"); },
-         [](bool c) { return "CheckBoxSystem(com3, " + flag(c) + ", KRW)"; },
+        {"Check Device", [](TechnicianTest& t, const TestCall& c) { return t.checkDevice(c); },
+         [](bool c) { return "CheckBoxSystem(com3, " + flag(c) + ", )"; },
          [](const ArgumentLog& l) { return win1253ToUtf8(l.reply); }, true},
         {"VerifySign", [&](TechnicianTest& t, const TestCall&) { return t.verifySign(file); },
          [&](bool) { return "VerifySign(" + file + ")"; },
@@ -330,7 +330,7 @@ TEST_F(TechnicianTestWork, WithoutTheComponentEveryButtonSaysSoAndShowsNothing) 
     const std::optional<std::string> results[] = {
         test.zReport(call, "KRW"),    test.signFile(call, "/x", "KRW", false),
         test.getVersion(call, "KRW"), test.reSign(call),
-        test.sendCommand(call),       test.checkDevice(call, "KRW"),
+        test.sendCommand(call),       test.checkDevice(call),
         test.verifySign("/x_a.txt"),
     };
     for (const auto& r : results) EXPECT_FALSE(r.has_value());

@@ -94,9 +94,12 @@ TEST_F(ParamEditorTest, OnlyTheTechniciansCodeOpensTheSpecialCharactersFile) {
     }
 
     // An installation's own code replaces the delivered one; an empty one does not.
-    for (auto [file, typed, opens] : {std::tuple{"technician = s3cret\r\n", "s3cret", true},
-                                      std::tuple{"technician = s3cret\r\n", "krw", false},
-                                      std::tuple{"technician =\r\n", "krw", true}}) {
+    for (auto [file, typed, opens] :
+         {std::tuple{"technician = s3cret\r\n", "s3cret", true}, std::tuple{"technician = s3cret\r\n", "krw", false},
+          std::tuple{"technician =\r\n", "krw", true},
+          // What is typed is taken in small letters, and so is the code.
+          std::tuple{"technician = S3cret\r\n", "S3CRET", true},
+          std::tuple{"technician = S3cret\r\n", "s3cret", true}}) {
         app.write("quonCodes.ini", file);
         runner.started.clear();
         prompter.type(std::string(typed));
