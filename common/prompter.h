@@ -45,6 +45,9 @@ public:
     virtual Answer question(const Question& q) = 0;
     // The text entered, or nothing on Cancel.
     virtual std::optional<std::string> input(const InputRequest& r) = 0;
+    // False when nobody can be there to answer: a question then gets its
+    // unattended answer, and an answer file must not say a user gave it.
+    virtual bool canAsk() const { return true; }
 };
 
 // For a program nobody watches (no display, or a caller on the command line):
@@ -55,6 +58,7 @@ public:
     void message(const Message& m) override;
     Answer question(const Question& q) override;
     std::optional<std::string> input(const InputRequest& r) override;
+    bool canAsk() const override { return false; }
 };
 
 }  // namespace quon

@@ -20,6 +20,10 @@ namespace {
 constexpr std::int16_t kCancelledByUser = 97;
 
 constexpr const char* kCancelled = "Ενέργεια Ακυρώθηκε απο τον Χρήστη";
+// The same code where nobody could be asked (no screen): the day stays open,
+// and the answer does not claim a user cancelled it.
+constexpr const char* kNobodyToAsk =
+    "Ενέργεια Ακυρώθηκε: δεν υπάρχει οθόνη για την ερώτηση· το 'Ζ' δεν εκτελέστηκε (τρόπος 0 ή 1 χωρίς ερώτηση)";
 constexpr const char* kDeletingHistory = "Διαγραφή Αρχείων Ιστορικού ";
 constexpr const char* kSignatureRight = "Υπογραφή Αρχείου Σωστή !";
 constexpr const char* kSignatureWrong = "Προσοχή !!! Υπογραφή Αρχείου Λανθασμένη !";
@@ -153,7 +157,7 @@ CommandAnswer Operation::makeZReport() {
         Question q{std::string(texts::kZQuestion) + "\r" + texts::kZIssued + today + texts::kZSignatures,
                    MsgIcon::Question, texts::kZTitle, Answer::Cancel};
         if (d_.prompter.question(q) != Answer::Ok)
-            return answer(kCancelledByUser, line2(utf8ToWin1253(kCancelled), true));
+            return answer(kCancelledByUser, line2(utf8ToWin1253(d_.prompter.canAsk() ? kCancelled : kNobodyToAsk), true));
     }
 
     CopyTaxProperties(device, d_.prop);

@@ -99,6 +99,7 @@ private:
     fs::path lockFolder_;
     std::optional<AnswerFilesLock> lock_;
     bool lockRefused_ = false;
+    bool notPrinted_ = false;  // the document was answered, its printout failed
 };
 
 void CommandRun::answerIn(std::vector<fs::path> files, const fs::path& folder) {
@@ -136,13 +137,13 @@ int CommandRun::run() {
         if (op == CommandOp::Document) document();
         else
             operation(op);
-        return 0;
+        return notPrinted_ ? kExitSignedNotPrinted : kExitAnswered;
     } catch (const CommandFailure& f) {
         failed(f.number, f.what());
     } catch (const std::exception& e) {
         failed(failure::kUnexpected, e.what());
     }
-    return 1;
+    return kExitFailed;
 }
 
 void CommandRun::operation(CommandOp op) {
@@ -219,10 +220,12 @@ void CommandRun::document() {
     drv.FileIn = doc.path;
     drv.ResultFilename_ = doc.resultFilename;
     drv.ResultFileError_.clear();
+    drv.PrintFailure_.clear();
     std::error_code ec;
     fs::remove(written, ec);
     if (d_.signDocument) d_.signDocument(doc.show);
     if (!drv.ResultFileError_.empty()) throw CommandFailure(failure::kFileError, drv.ResultFileError_);
+    notPrinted_ = !drv.PrintFailure_.empty();
     try {
         copyResult(written, outFile);
     } catch (const CommandFailure& f) {

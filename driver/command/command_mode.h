@@ -76,9 +76,15 @@ struct CommandModeDeps {
     std::function<BatchBackup(bool move, const std::string& folder)> backup;
 };
 
-// Runs the operation of deps.flags.CommandLine; the program's exit code:
-// 0 when the operation ran (whatever the device answered), 1 when the
-// failure path wrote the error files.
+// The program's exit codes in command mode. A document signed but not
+// printed keeps its answer (it is signed: sent again it would be signed
+// twice), and only the exit code and the job log tell that its paper is
+// missing.
+inline constexpr int kExitAnswered = 0;          // the operation ran, whatever the device answered
+inline constexpr int kExitFailed = 1;            // the failure path wrote the error files
+inline constexpr int kExitSignedNotPrinted = 2;  // answered, but the printout failed
+
+// Runs the operation of deps.flags.CommandLine; one of the exit codes above.
 int runCommandMode(CommandModeDeps& deps);
 
 }  // namespace quon

@@ -34,6 +34,7 @@ struct DriverState : DriverParams {
     std::string ResultFilename_;   // a command-line document's own result file; empty: "Result"
     long ResultCommand = 0;        // the error code of the last job
     std::string ResultFileError_;  // UTF-8: why the command document's answer could not be written; empty when it was
+    std::string PrintFailure_;     // UTF-8: why the last job's printout failed; empty when it printed
 
     bool onLine() const;
 

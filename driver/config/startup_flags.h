@@ -2,6 +2,7 @@
 // The process-wide values the entry procedure sets from the command line.
 
 #include <string>
+#include <string_view>
 
 namespace quon {
 
@@ -15,8 +16,14 @@ struct StartupFlags {
     bool SecurityOn = false;     // access passwords are configured
 };
 
-// Takes the raw command line: "-c", "-s" or "-h" anywhere in it (exact,
-// case-sensitive) makes it a switch line, which never runs a command.
+// Takes the raw command line. A switch line is one whose every item is a
+// word beginning with "-"; in it, "-c", "-s" and "-h" anywhere (exact,
+// case-sensitive) set their flags, and it never runs a command. Any other
+// line is a command, whatever its paths hold: "/home/shop/pos-sales/inv.txt"
+// taken for "-s" answered nothing and made a resident driver of the caller.
 StartupFlags parseCommandLine(const std::string& raw);
+
+// True when every blank-separated item of the line begins with "-".
+bool isSwitchLine(std::string_view raw);
 
 }  // namespace quon

@@ -63,6 +63,7 @@ inline constexpr const char* kNoDeviceConnected = "Δέν Βρέθηκε συν�
 inline constexpr const char* kBackupFolderTitle = "Αρχεία ΕΑΦΔΣΣ";
 inline constexpr const char* kBackupFolderPrompt = "Εισάγετε την διαδρομή δημιουργίας Αντιγράφων Ασφαλείας ...";
 inline constexpr const char* kNoFolderGiven = "Δέν Ορίσατε διαδρομή !";
+inline constexpr const char* kNoSuchBackupFolder = "Ο φάκελος αντιγράφων δεν υπάρχει: ";
 inline constexpr const char* kCancelled = "Η λειτουργία Ακυρώθηκε ....";
 inline constexpr const char* kDeviceIs = "ΕΑΦΔΣΣ =";
 inline constexpr const char* kFilesSaved = "Επιτυχής Αποθήκευση Αρχείων !!!";

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -66,6 +67,23 @@ int openBounded(const std::string& path, int flags, milliseconds wait) {
         }
         std::this_thread::sleep_for(std::min(kOpenRetry, milliseconds(remainingMs(deadline) + 1)));
     }
+}
+
+// A new file in `folder`, never one that is there: the time and a number
+// that counts up until a name is free.
+int openNewFileIn(const std::string& folder, std::string& name) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int number = 1; number <= 999; ++number) {
+        name = folder + stamp + "-" + formatPattern(number, "000") + ".prn";
+        int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // write() with SIGPIPE held back: a reader that goes away is this output's
@@ -202,6 +220,12 @@ Result<RawOutput> RawOutput::open(std::string_view name, bool append, IPrinterSy
             if (errno == ETIMEDOUT) return Result<RawOutput>::failure(noDataError(what, impl->wait));
             return Result<RawOutput>::failure(systemError(what));
         }
+        return RawOutput(std::move(impl));
+    }
+    if (name.ends_with("/")) {
+        std::string file;
+        impl->fd = openNewFileIn(fileSystemName(impl->name), file);
+        if (impl->fd < 0) return Result<RawOutput>::failure(systemError(file.empty() ? impl->name : file));
         return RawOutput(std::move(impl));
     }
     // A file name may name a FIFO or a device too: it gets the same bounded

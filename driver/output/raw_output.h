@@ -11,6 +11,10 @@
 //        one raw CUPS job on that queue when the output is closed; a host
 //        naming this machine means the CUPS server the system uses, any
 //        other host (optionally "host:port") the CUPS server there.
+//   a path ending in "/"
+//        a folder that keeps every printout: each document becomes a new
+//        file in it, named by the time it was printed and a number
+//        ("20261214-101502-001.prn"); nothing there is ever overwritten.
 //   anything else
 //        a file path, relative to the current folder; a Windows-1253 name
 //        (Param.ini's) is opened by its UTF-8 name (paths.h fileSystemName).

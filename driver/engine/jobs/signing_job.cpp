@@ -148,9 +148,11 @@ void SigningJob::printTo(PlacementVariant variant, std::string entry, EntrySpell
     EnginePrintOut printOut(d_.printOutput);
     PlacementPorts ports{raw, printOut, d_.runner, [this](const std::string& s) { d_.view.setStage(s); }};
     auto outcome = PlaceAndPrint(placement, variant, ports);
-    if (!outcome) cleanUp(win1253ToUtf8(outcome.error()));
-    else if (!outcome->printFailure.empty())
-        cleanUp(win1253ToUtf8(outcome->printFailure));
+    const std::string failure = !outcome ? outcome.error() : outcome->printFailure;
+    if (failure.empty()) return;
+    // A command line's caller learns it from the exit code (its answer stands).
+    d_.drv.PrintFailure_ = win1253ToUtf8(failure);
+    cleanUp(d_.drv.PrintFailure_);
 }
 
 void SigningJob::cleanUp(const std::string& error) {

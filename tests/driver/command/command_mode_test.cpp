@@ -159,7 +159,10 @@ TEST_F(CommandMode, ZOfFiveItemsRunsWithoutAQuestionAndDeletesTheHistory) {
 TEST_F(CommandMode, ZThatAsksIsCancelledWhenNobodyCanAnswerAndKeepsTheHistory) {
     sign("ACME\r\nTOTAL 1.00\r\n");
     const DriverRun r = run({"1", "makezreport", "0", "0", "2", "e"});
-    EXPECT_EQ(driver.read("MakeZRep.Out"), answer(97, w("Ενέργεια Ακυρώθηκε απο τον Χρήστη")));
+    // Nobody was there to cancel it: the code of a cancelled Z, a text that says why.
+    EXPECT_EQ(driver.read("MakeZRep.Out"),
+              answer(97, w("Ενέργεια Ακυρώθηκε: δεν υπάρχει οθόνη για την ερώτηση· το 'Ζ' δεν εκτελέστηκε (τρόπος 0 ή "
+                           "1 χωρίς ερώτηση)")));
     EXPECT_EQ(zFiles(), 0u);
     EXPECT_EQ(historyOf(emulator.serial()).size(), 2u);
     // The count as the device sends it, as the menu's Z shows it.
@@ -323,13 +326,35 @@ TEST_F(CommandMode, OutputsAreOpenedAsTheCallerSpelledThem) {
 }
 
 // A print that fails is told, not dropped in silence.
+// Signed but not printed: the answer stands (sent again, the document would
+// be signed twice), the exit code and the job log tell the paper is missing.
 TEST_F(CommandMode, ADocumentThatCannotBePrintedIsReported) {
     const std::string output = (driver.work() / "edwin" / "missing" / "out.txt").string();
     driver.write("inv.txt", "ACME\r\n");
     const DriverRun r = run({"1", "inv.txt", "0", output});
     EXPECT_EQ(lines(driver.read("inv.Out")).at(0), " 0 ");
+    EXPECT_EQ(r.exitCode, 2) << r.errors;
     EXPECT_NE(r.errors.find("Λάθος : 1"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find(output), std::string::npos) << r.errors;
+    const auto logged = lines(ReadWholeFile(driver.program() / "QuonJobs.log"));
+    ASSERT_EQ(logged.size(), 1u) << r.errors;
+    EXPECT_NE(logged[0].find("command line | inv.txt | 0 | "), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(output), std::string::npos) << logged[0];
+}
+
+// "-c", "-s" and "-h" inside a path are no switches: the line is a document
+// command, signed and answered; taken for a switch line it answered nothing
+// and the caller's QuonDriver stayed as a resident driver.
+TEST_F(CommandMode, APathHoldingASwitchIsStillADocumentCommand) {
+    fs::create_directories(driver.work() / "pos-sales-copies");
+    driver.write("pos-sales-copies/inv.txt", "ACME\r\nTOTAL 1.00\r\n");
+    const DriverRun r = run({"1", (driver.work() / "pos-sales-copies" / "inv.txt").string(), "0", "out.prn", "0"});
+    ASSERT_TRUE(r.finished) << r.errors;
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    const auto answer = lines(driver.read("inv.Out"));
+    ASSERT_EQ(answer.size(), 3u) << driver.read("inv.Out");
+    EXPECT_EQ(answer[0], " 0 ");
+    EXPECT_EQ(answer[1].size(), kSignatureLength);
 }
 
 TEST_F(CommandMode, SendCommand2WritesIntoItsFolderAndLeavesResultAlone) {
@@ -347,9 +372,31 @@ TEST_F(CommandMode, SendCommand2WritesIntoItsFolderAndLeavesResultAlone) {
 TEST_F(CommandMode, CreateBackupFilesAnswersForBothArchives) {
     sign("ACME\r\nTOTAL 4.00\r\n");
     const fs::path backup = driver.work() / "backup/";
+    fs::create_directories(backup);  // a caller's folder is there (a missing one is told)
     run({"1", "createbackupfiles", "1", "0", "0", "0", backup.string()});
     EXPECT_EQ(driver.read("BackUp.Out"), "0,0\r\n,\r\n");
     EXPECT_EQ(listFiles(backup, "*.Zip").size(), 2u);
+}
+
+// A folder is a folder with or without its final "/"; one that is not there
+// is an error answer, with nothing written anywhere.
+TEST_F(CommandMode, ABackupFolderIsAFolderWithOrWithoutItsSlashAndAMissingOneIsTold) {
+    sign("ACME\r\nTOTAL 4.00\r\n");
+    const fs::path backup = driver.work() / "backup";
+    fs::create_directories(backup);
+    run({"1", "createbackupfiles", "1", "0", "0", "0", backup.string()});
+    EXPECT_EQ(driver.read("BackUp.Out"), "0,0\r\n,\r\n");
+    EXPECT_EQ(listFiles(backup, "*.Zip").size(), 2u);
+    EXPECT_TRUE(listFiles(driver.work(), "backup*.Zip").empty()) << "nothing beside the folder";
+
+    const fs::path missing = driver.work() / "nowhere";
+    const DriverRun r = run({"1", "createbackupfiles", "1", "0", "0", "0", missing.string()});
+    const auto answer = lines(driver.read("BackUp.Out"));
+    ASSERT_EQ(answer.size(), 2u) << r.errors;
+    EXPECT_EQ(answer[0], "10,10");
+    EXPECT_NE(win1253ToUtf8(answer[1]).find(missing.string()), std::string::npos) << win1253ToUtf8(answer[1]);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_TRUE(listFiles(driver.work(), "nowhere*").empty());
 }
 
 // With sending on, a move after the Z takes the documents' files but leaves
@@ -368,6 +415,7 @@ TEST_F(CommandMode, AMoveBackupAfterTheZLeavesTheTaxFilesWaitingToBeSent) {
     ASSERT_EQ(taxFiles.size(), 2u);
 
     const fs::path backup = driver.work() / "backup/";
+    fs::create_directories(backup);
     run({"1", "createbackupfiles", "1", "0", "0", "1", backup.string()});
     // The Z has already cleaned the history: only archive A has files.
     EXPECT_TRUE(driver.read("BackUp.Out").starts_with("0,")) << driver.read("BackUp.Out");

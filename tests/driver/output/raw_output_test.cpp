@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -76,6 +77,29 @@ TEST(OutputRawOutput, FilesAreReplacedOrAppendedToByteExact) {
     }
     EXPECT_EQ(dir.read("out.prn"), "new");
     EXPECT_FALSE(RawOutput::open((dir / "no/such/folder/x").string(), false, printers, PortMap()));
+}
+
+// A folder output keeps every printout: each output opened is a new file,
+// whatever was there, and a folder that is not there is an error.
+TEST(OutputRawOutput, AFolderKeepsEveryPrintoutInAFileOfItsOwn) {
+    TempDir dir;
+    FakePrinterSystem printers;
+    std::filesystem::create_directories(dir / "out");
+    const std::string folder = (dir / "out").string() + "/";
+    for (const char* document : {"first", "second", "third"}) {
+        auto out = RawOutput::open(folder, false, printers, PortMap());
+        ASSERT_TRUE(out) << out.error();
+        ASSERT_TRUE(out->write(document).ok());
+        ASSERT_TRUE(out->close().ok());
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) {
+        EXPECT_TRUE(entry.path().filename().string().ends_with(".prn")) << entry.path();
+        kept.push_back(dir.read("out/" + entry.path().filename().string()));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_FALSE(RawOutput::open((dir / "missing").string() + "/", false, printers, PortMap()));
 }
 
 TEST(OutputRawOutput, APortWritesToItsMappedDeviceAndIsNeverCreated) {

@@ -152,5 +152,34 @@ TEST_F(ShopSettings, GreekFolderNamesOfParamIniAreTheFileSystemsNames) {
     EXPECT_NE(logged[0].find(" | folder " + (source / "*.txt").string() + " | "), std::string::npos) << logged[0];
 }
 
+// The Param.ini a new installation starts with takes every document a
+// point-of-sale program drops in in/, whatever its name, and keeps every
+// printout in out/: watching in/document.txt alone, a receipt3001.txt sat in
+// in/ for ever and each job overwrote the one printout.
+TEST_F(ShopSettings, TheInstalledTemplateTakesEveryDocumentDroppedInAndKeepsEveryPrintout) {
+    const std::string installed = readBytes(fs::path(QUON_SETTINGS_TEMPLATES) / "Param.ini");
+    ASSERT_FALSE(installed.empty());
+    ASSERT_TRUE(replaceFile(install_.program() / "Param.ini", installed).ok());
+    install_.writePortMap("* = " + emulator_.tcpDescription() + "\r\n");
+    const fs::path in = install_.work() / "in";
+    const fs::path out = install_.work() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+
+    DriverProcess driver(install_);
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << driver.log();
+    const std::vector<std::string> names = {"receipt3001.txt", "receipt3002.txt", "document.txt"};
+    for (const std::string& name : names)
+        dropFile(in / name, replaceAll(kReceipt, "7001", name.substr(0, name.find('.'))));
+    const bool all = waitFor([&] { return filesIn(out).size() == names.size() && filesIn(in).empty(); }, 30s);
+    driver.stop();
+    ASSERT_TRUE(all) << "in/: " << filesIn(in).size() << ", out/: " << filesIn(out).size() << "\n" << driver.log();
+    std::string printouts;
+    for (const fs::path& file : filesIn(out)) printouts += readBytes(file);
+    for (const std::string& name : names)
+        EXPECT_NE(printouts.find("RECEIPT " + name.substr(0, name.find('.'))), std::string::npos) << name;
+}
+
 }  // namespace
 }  // namespace quon::testing

@@ -21,7 +21,13 @@ TEST(StartupFlags, SwitchLinesAndCommands) {
         {"", false, false, false, false, ""},
         {"-h", true, false, false, true, ""},
         {"-c -s", true, true, true, false, ""},
-        {"/pos/out-c/inv.txt", true, true, false, false, ""},  // a path holding "-c" is a switch line
+        {"-h-s", true, false, true, true, ""},                 // within a switch line, anywhere in it
+        {"  -c\t-h  ", true, true, false, true, ""},
+        // A line with any item not beginning with "-" is a command, whatever its paths hold.
+        {"/pos/out-c/inv.txt", true, false, false, false, "/pos/out-c/inv.txt"},
+        {"1 /home/shop/pos-sales/inv.txt 0 inv.prn 0", true, false, false, false,
+         "1 /home/shop/pos-sales/inv.txt 0 inv.prn 0"},
+        {"-h makezreport", true, false, false, false, "-h makezreport"},
         {"-H", true, false, false, false, "-H"},               // switches are case-sensitive
         {"makezreport 1", true, false, false, false, "makezreport 1"},
     };
@@ -80,11 +86,11 @@ TEST(DriverState, EachReadingTakesItsKeys) {
 // interval of 0 polled the server at every tick, some three logins a second.
 TEST(DriverState, TheInstalledTemplatePollsAnFtpSourceAddedByHandAtTheWindowsInterval) {
     const std::string installed = ReadWholeFile(std::filesystem::path(QUON_SETTINGS_TEMPLATES) / "Param.ini");
-    const std::string fin = "finin/document.txt\r\n";
+    const std::string fin = "finin/*.txt\r\n";
     ASSERT_NE(installed.find(fin), std::string::npos) << installed;
     TempDir dir;
     const auto file = dir.write(
-        "Param.ini", replaceAll(installed, fin, "finin/document.txt;FTP:ftp.example.gr|shop|pw|in|*.txt|in/\r\n"));
+        "Param.ini", replaceAll(installed, fin, "finin/*.txt;FTP:ftp.example.gr|shop|pw|in|*.txt|in/\r\n"));
     DriverState s;
     std::vector<std::string> unusable;
     ASSERT_TRUE(readParamsInto(s, file, ParamScope::Activation, &unusable).ok());
