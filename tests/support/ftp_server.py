@@ -77,10 +77,10 @@ def new_certificate(subject, issuer_cert, issuer_key, key, extensions):
 
 
 def new_key():
+    # P-256: made at once, where an RSA key takes a second.
+    from cryptography.hazmat.primitives.asymmetric import ec
     from OpenSSL import crypto
-    key = crypto.PKey()
-    key.generate_key(crypto.TYPE_RSA, 2048)
-    return key
+    return crypto.PKey.from_cryptography_key(ec.generate_private_key(ec.SECP256R1()))
 
 
 def authority(folder):
