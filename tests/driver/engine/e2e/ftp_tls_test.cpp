@@ -129,7 +129,7 @@ TEST_F(FtpTlsShop, ASelfSignedServerIsPinnedAtFirstUseAndAnotherCertificateWaits
     start();
     const std::string first = server_.publicKeyFingerprint();
     handOver("PIN-1");
-    expectAnswered("PIN-1");
+    ASSERT_NO_FATAL_FAILURE(expectAnswered("PIN-1"));
     EXPECT_NE(pinned().find("public-key-sha256 " + first + "\n"), std::string::npos) << state();
     const std::string log = driver_->log();
     EXPECT_EQ(occurrences(log, kFirstUse), 1) << state();
@@ -137,7 +137,7 @@ TEST_F(FtpTlsShop, ASelfSignedServerIsPinnedAtFirstUseAndAnotherCertificateWaits
 
     // The same server again.
     handOver("PIN-2");
-    expectAnswered("PIN-2");
+    ASSERT_NO_FATAL_FAILURE(expectAnswered("PIN-2"));
     EXPECT_EQ(occurrences(driver_->log(), kFirstUse), 1) << state();
 
     // Restarted with another certificate: refused, told once.
@@ -145,7 +145,7 @@ TEST_F(FtpTlsShop, ASelfSignedServerIsPinnedAtFirstUseAndAnotherCertificateWaits
     const std::string second = server_.publicKeyFingerprint();
     ASSERT_NE(first, second);
     handOver("PIN-3");
-    expectRefused("PIN-3");
+    ASSERT_NO_FATAL_FAILURE(expectRefused("PIN-3"));
     const std::string refusal = "delete " + pinFile().string() + " to accept it";
     EXPECT_EQ(occurrences(driver_->log(), refusal), 1) << state();
     EXPECT_EQ(occurrences(driver_->log(), second), 1) << "the new fingerprint, once\n" << state();
@@ -153,7 +153,7 @@ TEST_F(FtpTlsShop, ASelfSignedServerIsPinnedAtFirstUseAndAnotherCertificateWaits
 
     // The operator deletes the pin: the new certificate is pinned and used.
     fs::remove(pinFile());
-    expectAnswered("PIN-3");
+    ASSERT_NO_FATAL_FAILURE(expectAnswered("PIN-3"));
     EXPECT_NE(pinned().find("public-key-sha256 " + second + "\n"), std::string::npos) << state();
     EXPECT_EQ(occurrences(driver_->log(), kFirstUse), 2) << state();
     EXPECT_EQ(driver_->log().find("ftp-test-password"), std::string::npos) << "the password never logged";
@@ -184,9 +184,7 @@ TEST_F(FtpTlsShop, RequiredTlsAndTheShopsOwnAuthorityNeedNoPin) {
         start(environment);
         const std::string name = "CASE-" + std::to_string(++token);
         handOver(name);
-        if (c.answered) expectAnswered(name);
-        else
-            expectRefused(name);
+        ASSERT_NO_FATAL_FAILURE(c.answered ? expectAnswered(name) : expectRefused(name));
         EXPECT_EQ(pinned().find("public-key-sha256"), std::string::npos) << state();
         EXPECT_EQ(occurrences(driver_->log(), kFirstUse), 0) << state();
         driver_->stop();
