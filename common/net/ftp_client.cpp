@@ -1,6 +1,7 @@
 #include "common/net/ftp_client.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -8,11 +9,16 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/codec.h"
 #include "common/net/ftp_paths.h"
+#include "common/net/tls_pin.h"
+#include "common/net/tls_pin_store.h"
 #include "common/number_text.h"
 #include "common/private_files.h"
 
@@ -49,6 +55,18 @@ std::string withoutSecret(std::string text, const std::string& secret) {
     for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
         text.replace(at, secret.size(), "***");
     return text;
+}
+
+// The SSL_CTX libcurl hands to CURLOPT_SSL_CTX_FUNCTION is OpenSSL's only
+// when libcurl is built on OpenSSL.
+bool tlsIsOpenSsl() {
+    const auto* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->ssl_version && std::strncmp(info->ssl_version, "OpenSSL/", 8) == 0;
+}
+
+bool isIpAddress(const std::string& host) {
+    unsigned char address[16];
+    return ::inet_pton(AF_INET, host.c_str(), address) == 1 || ::inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
 std::string shown(const ftp::RemoteFolder& folder) {
@@ -176,9 +194,12 @@ public:
     CurlFtpSession(CURL* curl, std::string server, FtpAccount account, FtpDataMode mode, FtpOptions options)
         : curl_(curl),
           server_(std::move(server)),
+          address_(ftp::hostAndPort(server_)),
           account_(std::move(account)),
           mode_(mode),
-          options_(std::move(options)) {}
+          options_(std::move(options)),
+          pins_(options_.pinFolder),
+          firstUse_(!options_.requireTls && !options_.pinFolder.empty() && tlsIsOpenSsl()) {}
     ~CurlFtpSession() override { curl_easy_cleanup(curl_); }
     CurlFtpSession(const CurlFtpSession&) = delete;
     CurlFtpSession& operator=(const CurlFtpSession&) = delete;
@@ -336,23 +357,87 @@ private:
         curl_easy_setopt(curl_, CURLOPT_USE_SSL, options_.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
         curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
         // The file takes the place of libcurl's bundle; its certificates
         // folder (/etc/ssl/certs on Debian, the same system certificates)
         // stays in use, so the system's authorities are still trusted.
         if (!options_.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, options_.caFile.c_str());
-        // Called for every TLS connection: tells that this server speaks TLS.
+        // Called for every TLS connection, control and data: tells that this
+        // server speaks TLS, and hands the check to checkServer.
+        trustProblem_.clear();
         curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
-        if (curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, noteTls) != CURLE_OK) usesTls_ = true;
+        const bool hooked = curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, prepareTls) == CURLE_OK;
+        if (!hooked) usesTls_ = true;
+        // With trust on first use, checkServer checks the host name with the
+        // authority's signature: a pinned certificate is the server's own,
+        // whatever name it was made for.
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, hooked && firstUse_ ? 0L : 2L);
 
         const bool active = mode_ == FtpDataMode::Active &&
                             !(activeModeLosesTls() && (usesTls_ || options_.requireTls));
         if (active) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
     }
 
-    static CURLcode noteTls(CURL*, void*, void* session) {
-        static_cast<CurlFtpSession*>(session)->usesTls_ = true;
+    static CURLcode prepareTls(CURL*, void* context, void* target) {
+        auto* session = static_cast<CurlFtpSession*>(target);
+        session->usesTls_ = true;
+        if (session->firstUse_) SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), checkServer, session);
         return CURLE_OK;
+    }
+
+    // OpenSSL's check of the server's certificate, in every handshake of the
+    // session. One a trusted authority vouches for, for this host, passes as
+    // it would without this; any other passes only with the key pinned for
+    // this server (pinned now, at its first use), and only with the key the
+    // session's first such handshake showed: a data connection is bound to
+    // the certificate its login was made over. A resumed TLS session (data
+    // connections resume the login's) is checked no further: only the
+    // server it was made with can resume it.
+    static int checkServer(X509_STORE_CTX* store, void* target) {
+        auto* session = static_cast<CurlFtpSession*>(target);
+        try {
+            return session->admitServer(store) ? 1 : 0;
+        } catch (...) {
+            session->trustProblem_ = "the server's certificate could not be checked";
+            return 0;  // never through OpenSSL's C frames
+        }
+    }
+
+    bool admitServer(X509_STORE_CTX* store) {
+        X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(store);
+        const std::string& host = address_.host;
+        if (isIpAddress(host)) {
+            X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+        } else {
+            X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+            X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+        }
+        const bool vouched = X509_verify_cert(store) == 1;
+        const std::optional<std::string> key = publicKeyFingerprint(X509_STORE_CTX_get0_cert(store));
+        if (vouched) {
+            if (key) (void)pins_.admit(host, address_.port, *key, true);
+            if (!sessionKey_) sessionKey_ = std::string();  // vouched for at the login
+            return true;
+        }
+        if (!key) {
+            trustProblem_ = "the server's certificate holds no public key that can be read: refused";
+            return false;
+        }
+        if (sessionKey_ && *sessionKey_ != *key) {
+            trustProblem_ = "the server showed a certificate with the public key SHA-256 " + *key +
+                            " on a connection of a session logged in over " +
+                            (sessionKey_->empty() ? std::string("one a trusted authority vouches for")
+                                                  : "another one (" + *sessionKey_ + ")") +
+                            ": refused";
+            return false;
+        }
+        const TlsVerdict verdict = pins_.admit(host, address_.port, *key, false);
+        if (!verdict.accepted) {
+            trustProblem_ = verdict.problem;
+            return false;
+        }
+        sessionKey_ = *key;
+        X509_STORE_CTX_set_error(store, X509_V_OK);
+        return true;
     }
 
     Status receive(const ftp::RemoteFile& file, const fs::path& localPath, Sink& sink, const ProgressReport& progress) {
@@ -403,15 +488,24 @@ private:
     std::string describe(const std::string& what, CURLcode rc) const {
         const std::string reason = watch_.stalled
                                        ? "no data moved for " + std::to_string(options_.stallTimeout.count()) + " ms"
+                                   : !trustProblem_.empty()
+                                       ? trustProblem_
                                        : std::string(errorText_[0] ? errorText_ : curl_easy_strerror(rc));
         return withoutSecret(server_ + ": " + what + ": " + reason, account_.password);
     }
 
     CURL* curl_;
     const std::string server_;  // checked: a host and port only
+    const ftp::HostAndPort address_;
     const FtpAccount account_;
     const FtpDataMode mode_;
     const FtpOptions options_;
+    TlsPinStore pins_;
+    const bool firstUse_;  // trust on first use (FtpOptions::pinFolder)
+    // The key of the certificate the session's first handshake was accepted
+    // with, when no authority vouched for it; empty when one did.
+    std::optional<std::string> sessionKey_;
+    std::string trustProblem_;  // why the last request's server was refused
     ftp::RemoteFolder folder_;
     bool usesTls_ = false;
     bool utf8Names_ = false;

@@ -34,11 +34,16 @@ enum class FtpDataMode { Passive, Active };
 
 struct FtpOptions {
     // Explicit FTPS (AUTH TLS): used whenever the server offers it; with
-    // `requireTls` a server without it is refused. A server that offers TLS
-    // with a certificate that cannot be verified is refused either way: a
-    // failed check is never a reason to fall back to plain FTP.
+    // `requireTls` a server without it is refused. A failed check of the
+    // server's certificate is never a reason to fall back to plain FTP.
     bool requireTls = false;
     std::string caFile;  // further trusted certificates (PEM), for a server with its own CA
+    // A server whose certificate no trusted authority vouches for (one it
+    // made itself) is trusted on first use: its public key is pinned here
+    // (tls_pin_store.h) and required on every later connection, data
+    // connections included. Not with `requireTls`, nor without a folder:
+    // such a server is then refused.
+    std::filesystem::path pinFolder;
     std::chrono::milliseconds connectTimeout{15'000};
     // No byte moved for this long ends a transfer; no answer to a command
     // for this long ends the command.
@@ -47,8 +52,9 @@ struct FtpOptions {
 
 // The options the programs run with: QUON_FTP_TLS=require makes TLS required,
 // QUON_FTP_CA_FILE names further trusted certificates, QUON_FTP_STALL_SECONDS
-// sets the stall timeout in whole seconds (1 to 86400; otherwise 30 s stays).
-FtpOptions ftpOptionsFromEnvironment();
+// sets the stall timeout in whole seconds (1 to 86400; otherwise 30 s stays);
+// certificates are pinned in `pinFolder`.
+FtpOptions ftpOptionsFromEnvironment(std::filesystem::path pinFolder = {});
 
 // A remote file as a lookup found it.
 struct FtpLookup {

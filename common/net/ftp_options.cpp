@@ -11,8 +11,9 @@ namespace {
 constexpr long long kLongestStallSeconds = 24 * 60 * 60;
 }  // namespace
 
-FtpOptions ftpOptionsFromEnvironment() {
+FtpOptions ftpOptionsFromEnvironment(std::filesystem::path pinFolder) {
     FtpOptions options;
+    options.pinFolder = std::move(pinFolder);
     if (const char* tls = std::getenv("QUON_FTP_TLS")) {
         const std::string value = lowerAscii(tls);
         options.requireTls = value == "require" || value == "required";

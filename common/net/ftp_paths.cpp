@@ -74,6 +74,24 @@ Result<std::string> checkedServer(const std::string& server) {
     return server;
 }
 
+HostAndPort hostAndPort(const std::string& server) {
+    HostAndPort parts;
+    std::string port;
+    if (!server.empty() && server[0] == '[') {
+        const auto close = server.find(']');
+        parts.host = server.substr(1, close - 1);
+        if (close + 1 < server.size()) port = server.substr(close + 2);
+    } else {
+        const auto colon = server.find(':');
+        parts.host = server.substr(0, colon);
+        if (colon != std::string::npos) port = server.substr(colon + 1);
+    }
+    for (char& c : parts.host)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (isPort(port)) parts.port = std::stoi(port);
+    return parts;
+}
+
 Status checkedName(const std::string& text) {
     if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return Status::failure("an FTP folder or file name must not hold a line break or NUL");

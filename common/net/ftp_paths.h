@@ -15,6 +15,15 @@ namespace quon::ftp {
 // characters; anything more (a scheme, a user, a path, blanks) is refused.
 Result<std::string> checkedServer(const std::string& server);
 
+// A checked server's host (without the brackets of an IPv6 address, in
+// lower case: host names are the same in any case) and port (FTP's own, 21,
+// when it names none).
+struct HostAndPort {
+    std::string host;
+    int port = 21;
+};
+HostAndPort hostAndPort(const std::string& checkedServer);
+
 // A folder on the server: from the login folder, or from the server's root.
 struct RemoteFolder {
     bool fromRoot = false;

@@ -9,6 +9,7 @@
 #include "driver/command/frm_command.h"
 #include "driver/config/startup_texts.h"
 #include "driver/netparams/frm_netparams.h"
+#include "driver/engine/ftp/ftp_records.h"
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/jobs/signing_engine.h"
 #include "driver/engine/window/frm_print.h"
@@ -51,7 +52,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
     statusWindow_->useFolders(env_.appFolder, env_.currentFolder);
     const EngineDeps engineDeps = makeEngine(*statusWindow_);
-    if (!env_.ftp) ownFtp_ = makeCurlFtpClient(ftpOptionsFromEnvironment());
+    if (!env_.ftp) ownFtp_ = makeCurlFtpClient(ftpOptionsFromEnvironment(ftpPinFolder(env_.drive)));
     ftpSpooler_ = std::make_unique<FtpSpooler>(*engine_, engineDeps, env_.ftp ? *env_.ftp : *ownFtp_);
     engine_->pollRemoteSources = [ftp = ftpSpooler_.get()] { ftp->pollRemoteSources(); };
     statusWindow_->attach(*engine_);

@@ -22,15 +22,30 @@ FtpAccount FtpServer::account() const { return FtpAccount{address(), options_.us
 
 std::filesystem::path FtpServer::certificate() const {
     if (options_.tls == FtpServerOptions::Tls::None) return {};
-    return stateFolder_ / "cert.pem";
+    const std::string name = options_.issuedByAuthority ? std::string("authority") : options_.certificate;
+    return stateFolder_ / (name + ".pem");
 }
 
-int FtpServer::logins() const {
-    std::ifstream in(stateFolder_ / "logins");
+std::string FtpServer::publicKeyFingerprint() const {
+    if (options_.tls == FtpServerOptions::Tls::None) return {};
+    std::ifstream in(stateFolder_ / (options_.certificate + ".sha256"));
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+namespace {
+int counted(const std::filesystem::path& file) {
+    std::ifstream in(file);
     int count = 0;
     in >> count;
     return count;
 }
+}  // namespace
+
+int FtpServer::logins() const { return counted(stateFolder_ / "logins"); }
+
+int FtpServer::connections() const { return counted(stateFolder_ / "connections"); }
 
 void FtpServer::uploadSlowly(const std::string& remotePath, const std::string& bytes, std::size_t piece,
                              std::chrono::milliseconds pause) const {
@@ -67,7 +82,10 @@ void FtpServer::start() {
         "--user",        options_.user,          "--password",     options_.password,
         "--port",        std::to_string(port_),  "--state-folder", stateFolder_.path().string()};
     if (options_.tls != FtpServerOptions::Tls::None) {
-        argv.insert(argv.end(), {"--tls", options_.tls == FtpServerOptions::Tls::Required ? "required" : "optional"});
+        argv.insert(argv.end(), {"--tls", options_.tls == FtpServerOptions::Tls::Required ? "required" : "optional",
+                                 "--certificate", options_.certificate, "--certificate-for", options_.certificateFor});
+        if (options_.issuedByAuthority) argv.push_back("--issued-by-authority");
+        if (options_.otherDataCertificate) argv.push_back("--other-data-certificate");
     }
     if (options_.stallAfterBytes > 0)
         argv.insert(argv.end(), {"--stall-after", std::to_string(options_.stallAfterBytes)});

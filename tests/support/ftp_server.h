@@ -24,6 +24,17 @@ struct FtpServerOptions {
     // FtpServer::certificate): offered, or required on the control and the
     // data connections.
     enum class Tls { None, Optional, Required } tls = Tls::None;
+    // Which certificate: each name is another certificate with a key of its
+    // own, made at the first start that names it and kept from then on (that
+    // start decides what it is): self-signed, or with `issuedByAuthority`
+    // issued by an authority of this server's own (FtpServer::certificate);
+    // for `certificateFor` (and localhost).
+    std::string certificate = "cert";
+    bool issuedByAuthority = false;
+    std::string certificateFor = "127.0.0.1";
+    // Data connections show another certificate than the control connection
+    // (a man in the middle of the data connections only).
+    bool otherDataCertificate = false;
     // More than 0: every download sends this many bytes, then nothing more
     // while the data connection stays open.
     std::uint64_t stallAfterBytes = 0;
@@ -54,10 +65,16 @@ public:
     std::string address() const;
     // The address, user and password to log in with.
     FtpAccount account() const;
-    // The certificate (PEM) to pass as FtpOptions::caFile; empty without TLS.
+    // The certificate (PEM) to pass as FtpOptions::caFile: the server's own,
+    // or the authority's that issued it; empty without TLS.
     std::filesystem::path certificate() const;
+    // The SHA-256 of the server's certificate's public key, "AB:CD:..."
+    // (computed by the server script); empty without TLS.
+    std::string publicKeyFingerprint() const;
     // Successful logins since this server was first started.
     int logins() const;
+    // Control connections accepted since this server was first started.
+    int connections() const;
     // Uploads `bytes` as `remotePath` (below the login folder) as a till on a
     // slow line does: `piece` bytes at a time, a pause after each; returns
     // once the server has them all (throws std::runtime_error when not).

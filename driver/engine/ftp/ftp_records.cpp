@@ -7,6 +7,7 @@
 #include "common/private_files.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
+#include "driver/engine/pickup/spool_folder.h"
 
 namespace quon {
 namespace fs = std::filesystem;
@@ -33,6 +34,8 @@ std::optional<FtpRecord::State> stateOf(const std::string& text) {
 }
 
 }  // namespace
+
+fs::path ftpPinFolder(const fs::path& drive) { return bboxFolder(drive) / "FtpPins"; }
 
 FtpRecords::FtpRecords(fs::path folder) : folder_(std::move(folder)) {}
 

@@ -34,6 +34,10 @@ struct FtpRecord {
     std::string answer;                    // the answer file's bytes, when there is one
 };
 
+// Where the FTP client keeps the pins of servers' certificates
+// (FtpOptions::pinFolder): "BBox/FtpPins", beside the records.
+std::filesystem::path ftpPinFolder(const std::filesystem::path& drive);
+
 class FtpRecords {
 public:
     explicit FtpRecords(std::filesystem::path folder);

@@ -412,6 +412,20 @@ TEST(FtpPaths, AcceptsHostsAndAddressesWithAPort) {
         EXPECT_TRUE(ftp::checkedServer(field)) << field;
 }
 
+TEST(FtpPaths, SplitsACheckedServerIntoItsHostInLowerCaseAndItsPort) {
+    const std::pair<const char*, ftp::HostAndPort> cases[] = {
+        {"FTP.Example.com", {"ftp.example.com", 21}},
+        {"10.0.0.5:2121", {"10.0.0.5", 2121}},
+        {"[::1]", {"::1", 21}},
+        {"[FE80::1]:990", {"fe80::1", 990}},
+    };
+    for (const auto& [server, expected] : cases) {
+        const ftp::HostAndPort parts = ftp::hostAndPort(server);
+        EXPECT_EQ(parts.host, expected.host) << server;
+        EXPECT_EQ(parts.port, expected.port) << server;
+    }
+}
+
 TEST(FtpPaths, EscapesEveryNameAndStartsFromTheRootOnlyWhenAsked) {
     const auto folder = ftp::parseFolder("\\in\\a b");
     ASSERT_TRUE(folder);
