@@ -139,10 +139,13 @@ struct TransferWatch {
     curl_off_t lastUp = 0;
     bool stalled = false;
     const ProgressReport* report = nullptr;
+    const std::atomic<bool>* abort = nullptr;
 };
 
 int watchTransfer(void* target, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
     auto* watch = static_cast<TransferWatch*>(target);
+    // libcurl calls this while it connects and waits for answers too.
+    if (watch->abort && watch->abort->load()) return 1;
     const auto now = Clock::now();
     if (downNow != watch->lastDown || upNow != watch->lastUp) {
         const bool downMoved = downNow != watch->lastDown;
@@ -348,6 +351,7 @@ private:
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, wholeSeconds(options_.stallTimeout));
         watch_ = TransferWatch{options_.stallTimeout};
+        watch_.abort = options_.abort.get();
         curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, watchTransfer);
         curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &watch_);

@@ -7,6 +7,7 @@
 // Secrets: the password is handed to the library and to nothing else. No
 // error text, log line or status text of a session ever carries it.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,9 @@ struct FtpOptions {
     // No byte moved for this long ends a transfer; no answer to a command
     // for this long ends the command.
     std::chrono::milliseconds stallTimeout{30'000};
+    // Once this turns true, a call in progress ends within about a second
+    // (the program is closing); nothing: calls end only by their limits.
+    std::shared_ptr<const std::atomic<bool>> abort;
 };
 
 // The options the programs run with: QUON_FTP_TLS=require makes TLS required,

@@ -52,8 +52,15 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     statusWindow_ = std::make_unique<FrmPrint>(drv, flags_, *window_);
     statusWindow_->useFolders(env_.appFolder, env_.currentFolder);
     const EngineDeps engineDeps = makeEngine(*statusWindow_);
-    if (!env_.ftp) ownFtp_ = makeCurlFtpClient(ftpOptionsFromEnvironment(ftpPinFolder(env_.drive)));
-    ftpSpooler_ = std::make_unique<FtpSpooler>(*engine_, engineDeps, env_.ftp ? *env_.ftp : *ownFtp_);
+    // One flag ends the FTP exchange as the program closes: the spooler sets
+    // it, and the client's call in progress ends within about a second.
+    auto ftpStop = std::make_shared<std::atomic<bool>>(false);
+    if (!env_.ftp) {
+        FtpOptions options = ftpOptionsFromEnvironment(ftpPinFolder(env_.drive));
+        options.abort = ftpStop;
+        ownFtp_ = makeCurlFtpClient(std::move(options));
+    }
+    ftpSpooler_ = std::make_unique<FtpSpooler>(*engine_, engineDeps, env_.ftp ? *env_.ftp : *ownFtp_, ftpStop);
     engine_->pollRemoteSources = [ftp = ftpSpooler_.get()] { ftp->pollRemoteSources(); };
     statusWindow_->attach(*engine_);
     statusWindow_->endProgram = [] {

@@ -63,10 +63,54 @@ private:
     bool pickup_, jobs_;
 };
 
+// The status window for the poll's thread: what it shows is handed over to
+// the engine's thread, in order, and shown there.
+class PostedStatusView final : public IStatusView {
+public:
+    PostedStatusView(FtpWorker& worker, IStatusView& view) : worker_(worker), view_(view) {}
+    void setStage(const std::string& utf8) override {
+        worker_.post([&view = view_, utf8] { view.setStage(utf8); });
+    }
+    void setStageVisible(bool visible) override {
+        worker_.post([&view = view_, visible] { view.setStageVisible(visible); });
+    }
+    void showErrors(const std::string& errL1, const std::string& errL2) override {
+        worker_.post([&view = view_, errL1, errL2] { view.showErrors(errL1, errL2); });
+    }
+    void hideErrors() override {
+        worker_.post([&view = view_] { view.hideErrors(); });
+    }
+    void setExitPicture(int picture) override {
+        worker_.post([&view = view_, picture] { view.setExitPicture(picture); });
+    }
+    void setExitEnabled(bool enabled) override {
+        worker_.post([&view = view_, enabled] { view.setExitEnabled(enabled); });
+    }
+    void setDeviceNotice(const std::string& utf8) override {
+        worker_.post([&view = view_, utf8] { view.setDeviceNotice(utf8); });
+    }
+    void repaint() override {
+        worker_.post([&view = view_] { view.repaint(); });
+    }
+
+private:
+    FtpWorker& worker_;
+    IStatusView& view_;
+};
+
 }  // namespace
 
-FtpSpooler::FtpSpooler(SigningEngine& engine, const EngineDeps& deps, IFtpClient& client)
-    : engine_(engine), d_(deps), client_(client), records_(bboxFolder(deps.drive) / "FtpJobs") {}
+FtpSpooler::FtpSpooler(SigningEngine& engine, const EngineDeps& deps, IFtpClient& client,
+                       std::shared_ptr<std::atomic<bool>> stop)
+    : engine_(engine),
+      d_(deps),
+      client_(client),
+      records_(bboxFolder(deps.drive) / "FtpJobs"),
+      worker_(std::move(stop)) {
+    postedView_ = std::make_unique<PostedStatusView>(worker_, d_.view);
+}
+
+FtpSpooler::~FtpSpooler() { worker_.stop(); }
 
 bool FtpSpooler::due() const {
     if (!lastPollEnd_) return true;
@@ -94,24 +138,38 @@ bool FtpSpooler::settled(const std::string& item, const FtpLookup& found) {
 }
 
 void FtpSpooler::pollRemoteSources() {
-    const bool full = fullPoll_ = due();
-    if (!full && looks_.empty()) return;
-    const std::vector<std::string> sources = splitList(d_.drv.FileIn);
-    // Between polls, only the sources whose file waits for its second look.
-    if (!full && std::none_of(sources.begin(), sources.end(), [&](const std::string& s) { return secondLookDue(s); }))
-        return;
-    const std::vector<std::string> outputs = splitList(d_.drv.OutPrnNet_);
-    piecesThisPoll_ = 0;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (!isFtpSource(sources[i]) || (!full && !secondLookDue(sources[i]))) continue;
+    if (worker_.busy()) {
         TimersOff off(engine_);
-        handle(i, sources[i], sources.size(), outputs);
+        worker_.runHandedOver();
+        if (worker_.busy()) return;
+    }
+    const bool full = due();
+    if (!full && looks_.empty()) return;
+    Pass pass{splitList(d_.drv.FileIn), splitList(d_.drv.OutPrnNet_), full, {}};
+    // Between polls, only the sources whose file waits for its second look.
+    if (!full) {
+        for (const std::string& source : pass.sources)
+            if (secondLookDue(source)) pass.lookAgain.push_back(source);
+        if (pass.lookAgain.empty()) return;
+    }
+    fullPoll_ = full;
+    piecesThisPoll_ = 0;
+    worker_.start([this, pass = std::move(pass)] { runPass(pass); });
+}
+
+void FtpSpooler::runPass(const Pass& pass) {
+    const std::vector<std::string>& sources = pass.sources;
+    for (std::size_t i = 0; i < sources.size() && !worker_.stopping(); ++i) {
+        if (!isFtpSource(sources[i])) continue;
+        if (!pass.full && std::find(pass.lookAgain.begin(), pass.lookAgain.end(), sources[i]) == pass.lookAgain.end())
+            continue;
+        handle(i, sources[i], sources.size(), pass.outputs);
     }
     // Sources no longer in the list are not looked at again.
     std::erase_if(looks_, [&](const auto& look) {
         return std::find(sources.begin(), sources.end(), look.first) == sources.end();
     });
-    if (full) lastPollEnd_ = millisecondsOf(d_.clock.now());
+    if (pass.full) lastPollEnd_ = millisecondsOf(d_.clock.now());
 }
 
 void FtpSpooler::handle(std::size_t position, const std::string& item, std::size_t sourceCount,
@@ -124,7 +182,8 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
         return;
     }
     const int printerIndex = outputs.size() >= sourceCount ? static_cast<int>(position) : 0;
-    d_.drv.Pri_ = static_cast<std::size_t>(printerIndex) < outputs.size() ? outputs[printerIndex] : std::string();
+    const std::string output =
+        static_cast<std::size_t>(printerIndex) < outputs.size() ? outputs[printerIndex] : std::string();
 
     // A spooled document counts once its jobs did reach the spool folder.
     std::optional<FtpRecord> earlier = records_.find(*source);
@@ -191,16 +250,26 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
         }
     }
 
-    const bool outOfOrder = !d_.drv.InactiveBox_.empty();
-    if (!outOfOrder && d_.drv.FtpUse_) signNow(*source, printerIndex, fetched, earlier);
-    else
-        spool(*source, printerIndex, fetched, outOfOrder);
+    // Signed or spooled on the engine's thread. A poll stopped before that
+    // leaves the remote file where it is, as a kill does.
+    std::optional<FtpRecord> inHand;
+    const bool ran = worker_.onEngine([&] { inHand = takeInHand(*source, printerIndex, output, fetched, earlier); });
     std::error_code ec;
     fs::remove(fetched.path, ec);  // gone already, unless the document went no further
+    if (ran && inHand) finish(*source, std::move(*inHand));
 }
 
-void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetched& fetched,
-                         std::optional<FtpRecord> earlier) {
+std::optional<FtpRecord> FtpSpooler::takeInHand(const FtpSource& source, int printerIndex, const std::string& output,
+                                                const Fetched& fetched, std::optional<FtpRecord> earlier) {
+    TimersOff off(engine_);
+    d_.drv.Pri_ = output;
+    const bool outOfOrder = !d_.drv.InactiveBox_.empty();
+    if (!outOfOrder && d_.drv.FtpUse_) return signNow(source, printerIndex, fetched, std::move(earlier));
+    return spool(source, printerIndex, fetched, outOfOrder);
+}
+
+std::optional<FtpRecord> FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetched& fetched,
+                                             std::optional<FtpRecord> earlier) {
     // A document whose signing was cut short keeps its signing ID: the device
     // answers with the signature it already gave, instead of a second one.
     FtpRecord entry = earlier.value_or(
@@ -209,12 +278,12 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
     if (!records_.record(source, entry)) {
         logLine("FTP " + describeFtpSource(source) +
                 ": the document is left on the server: its record cannot be written");
-        return;
+        return std::nullopt;
     }
     const fs::path local = localPathOf(source);
     if (Status placed = placeLocally(fetched, local); !placed) {
         logLine("FTP " + describeFtpSource(source) + ": " + placed.error());
-        return;
+        return std::nullopt;
     }
     bool answered = false;
     {
@@ -232,7 +301,7 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
                                                         : Result<std::string>(engine_.lastCommandAnswer());
     if (!answer) {
         logLine("FTP " + describeFtpSource(source) + ": no answer to send back: " + answer.error());
-        return;
+        return std::nullopt;
     }
     entry.state = FtpRecord::State::Answered;
     entry.answer = *answer;
@@ -241,19 +310,20 @@ void FtpSpooler::signNow(const FtpSource& source, int printerIndex, const Fetche
     if (!records_.record(source, entry)) {
         logLine("FTP " + describeFtpSource(source) +
                 ": the document is left on the server: the record of its answer cannot be written");
-        return;
+        return std::nullopt;
     }
-    finish(source, entry);
+    return entry;
 }
 
-void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched& fetched, bool outOfOrder) {
+std::optional<FtpRecord> FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched& fetched,
+                                           bool outOfOrder) {
     const fs::path local = localPathOf(source);
     if (Status placed = placeLocally(fetched, local); !placed) {
         logLine("FTP " + describeFtpSource(source) + ": " + placed.error());
-        return;
+        return std::nullopt;
     }
     StagedMove move(stagingFolder(d_.drive), spoolFolder(d_.drive));
-    if (!move.recover()) return;
+    if (!move.recover()) return std::nullopt;
     const std::string code = newJobCode(d_.clock.now());
     int lastPiece = 0;
     auto nameOf = [&](std::optional<int> piece) {
@@ -275,7 +345,7 @@ void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched&
         if (fs::exists(spoolFolder(d_.drive) / job, ec)) ok = false;
     if (!ok) {
         move.abandon();
-        return;
+        return std::nullopt;
     }
     piecesThisPoll_ += lastPiece;
 
@@ -288,15 +358,15 @@ void FtpSpooler::spool(const FtpSource& source, int printerIndex, const Fetched&
     if (!records_.record(source, entry) || !records_.makePendingMarker(source)) {
         move.abandon();
         records_.forget(source);
-        return;
+        return std::nullopt;
     }
     // The marker goes with the commit: the record counts once the jobs are in.
     (void)move.commit({records_.pendingMarker(source)});  // a rename left undone is finished by recover()
     if (records_.pending(source)) {
         records_.forget(source);
-        return;
+        return std::nullopt;
     }
-    finish(source, entry);
+    return entry;
 }
 
 void FtpSpooler::finish(const FtpSource& source, FtpRecord entry) {
@@ -384,30 +454,44 @@ void FtpSpooler::removeLeftovers(const fs::path& local) {
 
 bool FtpSpooler::sendAnswer(const FtpSource& source, const std::string& answer) {
     const std::string answerName = answerBaseName(source.localPath) + ".Out";
+    bool written = false;
+    if (!worker_.onEngine([&] { written = writeAnswerFiles(source, answer); }) || !written) return false;
+    // B + ".Out" goes back as "Result" too: the two hold the same bytes, and
+    // the shared "Result" may be a local job's answer by now.
     const fs::path outFile = d_.currentFolder / answerName;
-    const fs::path resultFile = commandResultPath(d_.currentFolder, {});
-    bool sent = false;
-    if (Status written = replaceFile(outFile, answer); !written) {
-        logLine("FTP " + describeFtpSource(source) + ": " + written.error());
-    } else if (Status result = replaceFile(resultFile, answer); !result) {
-        logLine("FTP " + describeFtpSource(source) + ": " + result.error());
-    } else {
-        sent = FtpPutFileQuon(transferFor(source), source, outFile, answerName, resultFile);
-    }
+    const bool sent = FtpPutFileQuon(transferFor(source), source, outFile, answerName, outFile);
     if (sent) answerOutage_.erase(describeFtpSource(source));
     return sent;
+}
+
+bool FtpSpooler::writeAnswerFiles(const FtpSource& source, const std::string& answer) {
+    const fs::path outFile = d_.currentFolder / (answerBaseName(source.localPath) + ".Out");
+    const fs::path resultFile = commandResultPath(d_.currentFolder, {});
+    if (Status written = replaceFile(outFile, answer); !written) {
+        logLine("FTP " + describeFtpSource(source) + ": " + written.error());
+        return false;
+    }
+    if (Status result = replaceFile(resultFile, answer); !result) {
+        logLine("FTP " + describeFtpSource(source) + ": " + result.error());
+        return false;
+    }
+    return true;
 }
 
 void FtpSpooler::tellAnswerFailed(const FtpSource& source) {
     // Once until an answer of this source goes back: the box holds up the
     // local documents while it waits for a click.
     if (!answerOutage_.insert(describeFtpSource(source)).second) return;
-    if (!d_.drv.SupressError_) engine_.msgBoxQuon(ftp_text::kSendFailed, MsgIcon::Error, texts::kDeviceMessageTitle);
+    worker_.post([this] {
+        TimersOff off(engine_);
+        if (!d_.drv.SupressError_)
+            engine_.msgBoxQuon(ftp_text::kSendFailed, MsgIcon::Error, texts::kDeviceMessageTitle);
+    });
 }
 
 FtpTransferDeps FtpSpooler::transferFor(const FtpSource& source) {
     // A server that stays down is logged once, not at every poll.
-    return {client_, d_.view,
+    return {client_, *postedView_,
             [this, key = describeFtpSource(source)](const std::string& text) { logChange(key, text); }};
 }
 

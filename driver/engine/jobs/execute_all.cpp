@@ -584,11 +584,12 @@ void SigningEngine::pickupTick() {
     busy_ = true;
     guarded("pick-up", [&] { Spooler({d_.drv, d_.clock, d_.runner, d_.drive, d_.pieceSize, &pickup_, tell}); });
     busy_ = false;
-    // Not busy: a fetched document may be signed at once (ExecuteAllCmd). The
-    // poll stops both timers while it works, so a job tick that falls due
-    // meanwhile is lost; polls back to back (no interval, a server that
-    // stalls every transfer) would keep the spool's jobs waiting for ever.
-    // While job ticks run, one comes between two polls.
+    // Not busy: a fetched document may be signed at once (ExecuteAllCmd).
+    // The FTP exchange runs beside the engine; here it only starts a poll or
+    // runs what a poll handed over, with both timers off while it does, so a
+    // job tick that falls due meanwhile is lost. While job ticks run, one
+    // comes between two such calls: fetched documents signed back to back
+    // would keep the spool's jobs waiting.
     if (!pollRemoteSources || (jobsEnabled_ && polledSinceJobTick_)) return;
     polledSinceJobTick_ = true;
     guarded("FTP", pollRemoteSources);

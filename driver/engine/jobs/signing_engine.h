@@ -105,9 +105,11 @@ public:
     std::function<void()> unloadWindow;
     // The reprint of the last document ("last no question"), once it exists.
     std::function<void()> reprintLast;
-    // The documents fetched from elsewhere (the FTP sources), polled after a
-    // local pick-up pass (at most once between two job ticks while those
-    // run); they may be signed at once through ExecuteAllCmd.
+    // The documents fetched from elsewhere (the FTP sources), after a local
+    // pick-up pass (at most once between two job ticks while those run): a
+    // poll is started, or what the poll running beside the engine handed
+    // over is done; a fetched document may be signed at once through
+    // ExecuteAllCmd.
     std::function<void()> pollRemoteSources;
 
 private:

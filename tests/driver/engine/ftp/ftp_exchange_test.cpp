@@ -46,7 +46,7 @@ protected:
     static void writeBytes(const fs::path& path, const std::string& bytes) {
         ASSERT_TRUE(replaceFile(path, bytes).ok());
     }
-    // One poll, a second after the one before.
+    // One poll, a second after the one before, run to its end.
     void pollOnce() {
         pollTime.second += 1;
         if (pollTime.second == 60) {
@@ -55,6 +55,7 @@ protected:
         }
         pollClock.set(pollTime);
         spooler->pollRemoteSources();
+        spooler->finishPoll();
     }
     // Two polls a second apart: a file lying still on the server is looked
     // at, then taken.

@@ -31,6 +31,7 @@ protected:
         pollClock.set({2026, 12, day, hour, minute, second, 0});
         const int before = server.logins;
         spooler.pollRemoteSources();
+        spooler.finishPoll();
         return server.logins - before;
     }
 
