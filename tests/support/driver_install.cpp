@@ -139,23 +139,24 @@ bool DriverProcess::waitUntilOnLine(std::chrono::milliseconds timeout) const {
         timeout);
 }
 
-void DriverProcess::reap(int signal) {
-    if (pid_ <= 0) return;
+bool DriverProcess::reap(int signal) {
+    if (pid_ <= 0) return true;
     ::kill(pid_, signal);
     for (int i = 0; i < 250; ++i) {  // five seconds for a clean end
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
+    return false;
 }
 
 void DriverProcess::kill() { reap(SIGKILL); }
-void DriverProcess::stop() { reap(SIGTERM); }
+bool DriverProcess::stop() { return reap(SIGTERM); }
 
 bool DriverProcess::running() {
     if (pid_ <= 0) return false;

@@ -70,15 +70,16 @@ public:
     bool waitUntilOnLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // SIGKILL: the machine loses power, as far as the driver can tell.
     void kill();
-    // SIGTERM and wait.
-    void stop();
+    // SIGTERM and wait, five seconds at most, then SIGKILL. True when it
+    // ended by itself within those five seconds.
+    bool stop();
     bool running();
     pid_t pid() const { return pid_; }
     std::string log() const;
 
 private:
     bool startWith(const std::vector<std::string>& args);
-    void reap(int signal);
+    bool reap(int signal);
     const DriverInstall& install_;
     std::vector<std::string> extraEnvironment_;
     pid_t pid_ = -1;

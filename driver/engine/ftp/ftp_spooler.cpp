@@ -490,9 +490,11 @@ void FtpSpooler::tellAnswerFailed(const FtpSource& source) {
 }
 
 FtpTransferDeps FtpSpooler::transferFor(const FtpSource& source) {
-    // A server that stays down is logged once, not at every poll.
-    return {client_, *postedView_,
-            [this, key = describeFtpSource(source)](const std::string& text) { logChange(key, text); }};
+    // A server that stays down is logged once, not at every poll; a call
+    // cut short as the program closes is no failure of the server's.
+    return {client_, *postedView_, [this, key = describeFtpSource(source)](const std::string& text) {
+                if (!worker_.stopping()) logChange(key, text);
+            }};
 }
 
 void FtpSpooler::logChange(const std::string& key, const std::string& text) {

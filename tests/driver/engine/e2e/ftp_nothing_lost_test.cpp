@@ -6,7 +6,8 @@
 // server, while it is being signed, right after its answer reaches the
 // server, or at any time. In the second the server stalls mid-transfer or
 // is down for a while, and documents dropped into a local source meanwhile
-// must still be signed: the engine never hangs on its FTP source.
+// must still be signed: the engine never hangs on its FTP source. In the
+// third the driver is closed in the middle of a transfer.
 //
 // As a point-of-sale program does, the test waits until the remote document
 // is gone and its answer (invoice.Out) has come: the driver deletes a
@@ -335,6 +336,40 @@ TEST_F(FtpNothingLost, AServerThatStallsOrGoesDownHoldsUpNeitherTheDriverNorItsD
     driver.stop();
     expectEverySignedOnceAndAnswered();
     if (HasFailure()) ADD_FAILURE() << state(driver);
+}
+
+// Closed while a fetch is in flight (the server sends a few bytes of the
+// document and then nothing), the driver ends by itself at once, the
+// transfer cut short; the next run signs the document once and answers it.
+TEST_F(FtpNothingLost, TheDriverClosedMidTransferEndsAtOnceAndItsNextRunSignsTheDocumentOnce) {
+    writeSettings(false);
+    FtpServerOptions stalling;
+    stalling.stallAfterBytes = 16;  // less than any document
+    server_.restart(stalling);
+    auto driver = std::make_unique<DriverProcess>(install_);
+    ASSERT_TRUE(driver->start());
+    ASSERT_TRUE(driver->waitUntilOnLine()) << driver->log();
+    handOver();
+    // The fetch is in flight while the client's temporary file is there.
+    const auto fetching = [&] {
+        for (const fs::path& file : filesIn(install_.work())) {
+            const std::string name = file.filename().string();
+            if (name.starts_with("..invoice.txt.ftp.") && name.ends_with(".part")) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitForMoment(fetching, kDocumentWait)) << state(*driver);
+    EXPECT_TRUE(driver->stop()) << "killed after waiting for its end\n" << state(*driver);
+    EXPECT_FALSE(isSigned(lastHandedOver_));
+    EXPECT_TRUE(remoteDocumentThere());
+
+    server_.restart({});
+    driver = std::make_unique<DriverProcess>(install_);
+    ASSERT_TRUE(driver->start());
+    if (!awaitAnswer(*driver)) return;
+    driver->stop();
+    expectEverySignedOnceAndAnswered();
+    if (HasFailure()) ADD_FAILURE() << state(*driver);
 }
 
 }  // namespace
