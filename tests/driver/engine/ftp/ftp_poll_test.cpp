@@ -1,8 +1,14 @@
 // When the FTP sources are polled: every FtpInterval_ seconds from the end of
 // the previous poll, across midnight too. The server stands for one that
-// cannot be reached, so that each poll shows as one login attempt.
+// cannot be reached, so that each poll shows as one login attempt. A poll
+// runs beside the engine: the tick that starts it does not wait for the
+// server, and the spooler's end cuts its login short.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "driver/engine/ftp/ftp_spooler.h"
 #include "driver/engine/jobs/engine_fixture.h"
@@ -67,6 +73,56 @@ TEST_F(FtpPollTest, TimersAreBackAsTheyWereAndThePasswordIsNeverShown) {
     EXPECT_EQ(view.stages.back(), "Ftp Αποτυχία Σύνδεσης");
     EXPECT_TRUE(view.saw("Πρόσβαση: 127.0.0.1:1"));
     for (const std::string& stage : view.stages) EXPECT_EQ(stage.find("secret"), std::string::npos) << stage;
+}
+
+// A server that keeps the login waiting until it is let go, or until the
+// abort flag it was made with is set; 30 s at most.
+class SilentLogin final : public IFtpClient {
+public:
+    explicit SilentLogin(std::shared_ptr<const std::atomic<bool>> abort) : abort_(std::move(abort)) {}
+    bool open() override { return true; }
+    std::unique_ptr<IFtpSession> connect(const FtpAccount&, FtpDataMode, std::string& error) override {
+        enter_.set_value();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!abort_->load() && !letGo && std::chrono::steady_clock::now() < end)
+            letGo = released_.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+        abortSeen = abort_->load();
+        error = "no answer";
+        return nullptr;
+    }
+    void release() { release_.set_value(); }
+    bool waitUntilEntered() const { return entered_.wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+    bool letGo = false;      // the login ended because the test let it go
+    bool abortSeen = false;  // the login ended on the abort flag
+
+private:
+    std::shared_ptr<const std::atomic<bool>> abort_;
+    std::promise<void> enter_, release_;
+    std::shared_future<void> entered_ = enter_.get_future().share();
+    std::shared_future<void> released_ = release_.get_future().share();
+};
+
+TEST_F(FtpPollTest, TheTickThatStartsAPollDoesNotWaitForTheServer) {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    SilentLogin silent(stop);
+    FtpSpooler beside(*engine, engineDeps(pollClock), silent, stop);
+    beside.pollRemoteSources();
+    // Back while the login still waits: the server is let go only now.
+    silent.release();
+    beside.finishPoll();
+    EXPECT_TRUE(silent.letGo);
+    EXPECT_EQ(view.stages.back(), "Ftp Αποτυχία Σύνδεσης") << "the stages are shown on the engine's thread";
+}
+
+TEST_F(FtpPollTest, TheSpoolersEndCutsTheLoginInFlightShort) {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    SilentLogin silent(stop);
+    {
+        FtpSpooler beside(*engine, engineDeps(pollClock), silent, stop);
+        beside.pollRemoteSources();
+        ASSERT_TRUE(silent.waitUntilEntered());
+    }
+    EXPECT_TRUE(silent.abortSeen);
 }
 
 }  // namespace
