@@ -182,8 +182,8 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
         return;
     }
     const int printerIndex = outputs.size() >= sourceCount ? static_cast<int>(position) : 0;
-    const std::string output =
-        static_cast<std::size_t>(printerIndex) < outputs.size() ? outputs[printerIndex] : std::string();
+    const std::string output = static_cast<std::size_t>(printerIndex) < outputs.size() ? outputs[printerIndex]
+                                                                                       : std::string();
 
     // A spooled document counts once its jobs did reach the spool folder.
     std::optional<FtpRecord> earlier = records_.find(*source);

@@ -73,9 +73,9 @@ public:
 private:
     // What a poll works with, taken from the engine's state as it starts.
     struct Pass {
-        std::vector<std::string> sources;  // the "fin" list
-        std::vector<std::string> outputs;  // the "PrN" list
-        bool full = false;                 // every FTP source, not only second looks
+        std::vector<std::string> sources;    // the "fin" list
+        std::vector<std::string> outputs;    // the "PrN" list
+        bool full = false;                   // every FTP source, not only second looks
         std::vector<std::string> lookAgain;  // without `full`: the sources whose second look is due
     };
     struct Fetched {
@@ -132,8 +132,7 @@ private:
     std::optional<FtpRecord> signNow(const FtpSource& source, int printerIndex, const Fetched& fetched,
                                      std::optional<FtpRecord> earlier);
     // Into the spool folder (FtpUse_ off, or out of order).
-    std::optional<FtpRecord> spool(const FtpSource& source, int printerIndex, const Fetched& fetched,
-                                   bool outOfOrder);
+    std::optional<FtpRecord> spool(const FtpSource& source, int printerIndex, const Fetched& fetched, bool outOfOrder);
     // The fetched file moved to the local path, converted to DOS Greek when
     // incoming files are, and noted as taken for the local sources.
     Status placeLocally(const Fetched& fetched, const std::filesystem::path& local) const;

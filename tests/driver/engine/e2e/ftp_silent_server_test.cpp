@@ -30,9 +30,8 @@ protected:
         // A local source, and the FTP source on the silent server polled at
         // every tick, its documents signed at once and answered.
         DriverParams params;
-        params.sources = {(drop_ / "*.txt").string(),
-                          "FTP:" + silent_.address() + "|pos|ftp-password|in|invoice.txt|" +
-                              (install_.work() / "invoice.txt").string()};
+        params.sources = {(drop_ / "*.txt").string(), "FTP:" + silent_.address() + "|pos|ftp-password|in|invoice.txt|" +
+                                                          (install_.work() / "invoice.txt").string()};
         params.outputs = {(dir_ / "local.prn").string(), (dir_ / "ftp.prn").string()};
         params.ftpUse = true;
         install_.writeSettings(params);
@@ -66,7 +65,7 @@ TEST_F(FtpSilentServer, LocalReceiptsAreSignedAtTheirPaceWhileTheServerStaysSile
         const std::string token = "LOCAL-" + std::to_string(i);
         dropFile(drop_ / (token + ".txt"), "RECEIPT " + token + "\r\nTea   1 x 2,00   2,00\r\n");
         ASSERT_TRUE(waitFor([&] { return timesSigned(token) == 1; }, 3 * kConnectLimit)) << token << "\n"
-                                                                                          << driver_.log();
+                                                                                         << driver_.log();
         ASSERT_LE(silent_.connections(), 2) << token << " signed only after the FTP source waited out "
                                             << silent_.connections() - 1 << " connect limits\n"
                                             << driver_.log();

@@ -3,6 +3,8 @@
 // for the engine without running its step; what a pass or a step throws
 // reaches the engine's thread.
 
+#include "driver/engine/ftp/ftp_worker.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -10,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "driver/engine/ftp/ftp_worker.h"
 
 namespace quon::testing {
 namespace {
