@@ -93,7 +93,7 @@ void SigningJob::answerNotWritten(const std::string& cause) {
     answerError_ = std::string(kAnswerNotWritten) + cause;
     d_.view.setExitEnabled(true);
     d_.view.showErrors(signing_text::kErrorLabel + jobName(), answerError_);
-    logLine(jobName() + ": " + answerError_);
+    logError(jobName() + ": " + answerError_);
 }
 
 void SigningJob::removeTemporaryFile() { removeQuietly(file_.string() + "TMP"); }
