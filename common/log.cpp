@@ -15,8 +15,10 @@ namespace {
 // text of the programs.
 constexpr std::string_view kLineJoint = " ⏎ ";
 
+// The program's file name unless set: the same for every copy of this code in
+// the process (the device component carries one of its own).
 std::string& logName() {
-    static std::string name = "QuonDriver";
+    static std::string name = program_invocation_short_name;
     return name;
 }
 

@@ -28,7 +28,7 @@ namespace quon {
 // syslog's priorities, which the journal keeps.
 enum class LogLevel { Critical = 2, Error = 3, Warning = 4, Info = 6, Debug = 7 };
 
-// The name the entries carry; "QuonDriver" unless set.
+// The name the entries carry; the program's file name ("QuonDriver") unless set.
 void setLogName(std::string name);
 
 // The local time as the lines carry it: "2026-03-01 10:15:02".

@@ -8,7 +8,7 @@ namespace {
 
 struct Notice {
     std::string_view category;  // a prefix; empty: any
-    std::string_view text;      // a prefix; empty: any
+    std::string_view text;      // a part of it; empty: any
 };
 
 // The platform's notices, harmless to this program.
@@ -16,6 +16,7 @@ constexpr std::array kHarmless{
     Notice{"qt.qpa.", ""},
     Notice{"", "This plugin does not support "},  // propagateSizeHints(), raise(), grabbing the keyboard...
     Notice{"", "QStandardPaths: XDG_RUNTIME_DIR not set"},
+    // The tray asks every platform for a signal only some have.
     Notice{"", "No such signal QPlatformNativeInterface::systemTrayWindowChanged"},
 };
 
@@ -27,7 +28,7 @@ constexpr std::array kTelling{
 
 bool matches(const Notice& n, std::string_view category, const QString& message) {
     return category.starts_with(n.category) &&
-           (n.text.empty() || message.startsWith(QLatin1String(n.text.data(), static_cast<qsizetype>(n.text.size()))));
+           (n.text.empty() || message.contains(QLatin1String(n.text.data(), static_cast<qsizetype>(n.text.size()))));
 }
 
 void toLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {

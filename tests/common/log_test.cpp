@@ -141,6 +141,7 @@ TEST(LogLine, IntoTheJournalsStreamEachMessageIsOneEntryWithItsPriority) {
 
 TEST(LogLine, ElsewhereLinesStayAsTheyWereStampedNamedAndWhole) {
     const std::string pid = std::to_string(::getpid());
+    setLogName("QuonDriver");
     for (const std::optional<std::string>& other : {std::optional<std::string>(), std::optional<std::string>("1:1")}) {
         ::testing::internal::CaptureStderr();
         {

@@ -22,6 +22,8 @@ TEST(QtLogFilter, KeepsQtsRealMessagesAndDropsThePlatformsNotices) {
         {QtWarningMsg, "default", "This plugin does not support propagateSizeHints()", false},
         {QtWarningMsg, "default", "This plugin does not support raise()", false},
         {QtWarningMsg, "default", "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-shop'", false},
+        {QtWarningMsg, "qt.core.qobject.connect",
+         "QObject::connect: No such signal QPlatformNativeInterface::systemTrayWindowChanged(QScreen*)", false},
         {QtWarningMsg, "default", "No such signal QPlatformNativeInterface::systemTrayWindowChanged(QScreen*)", false},
         {QtWarningMsg, "qt.qpa.fonts",
          "Populating font family aliases took 152 ms. Replace uses of missing font family \"Courier New\"", false},
@@ -38,6 +40,7 @@ TEST(QtLogFilter, KeepsQtsRealMessagesAndDropsThePlatformsNotices) {
         {QtWarningMsg, "default",
          "QStandardPaths: wrong permissions on runtime directory /run/user/1000, 0770 instead of 0700", true},
         {QtWarningMsg, "default", "QSocketNotifier: Invalid socket specified", true},
+        {QtWarningMsg, "qt.core.qobject.connect", "QObject::connect: No such signal FrmPrint::stageChanged()", true},
         {QtWarningMsg, "qt.network.ssl", "No functional TLS backend was found", true},
         {QtWarningMsg, "default", "the plugin does not support propagateSizeHints()", true},
         // A debug message comes only when someone turned it on.

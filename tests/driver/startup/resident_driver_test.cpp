@@ -408,7 +408,8 @@ TEST_F(ResidentDriver, IntoTheJournalsStreamItLogsEntriesWithTheirPriorityOnly) 
     EXPECT_TRUE(log.ends_with("\n")) << log;
     EXPECT_FALSE(std::regex_search(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << log;
     EXPECT_EQ(log.find("QuonDriver["), std::string::npos) << log;
-    EXPECT_EQ(log.find("This plugin does not support"), std::string::npos) << log;
+    for (const char* notice : {"This plugin does not support", "systemTrayWindowChanged", "XDG_RUNTIME_DIR"})
+        EXPECT_EQ(log.find(notice), std::string::npos) << log;
     for (const std::string& expected :
          {std::string("<6>started with \"-h\", folder ") + install_.work().string() + "\n",
           std::string("<4>port com1: signed on the emulated device"),       // a warning
