@@ -84,7 +84,7 @@ void JobLog::append(const JobLogEntry& entry) noexcept {
         const std::string line = jobLogLine(stamp, entry) + "\n";
         if (echo_)
             logLine(std::string_view(line).substr(stamp.size() + 3, line.size() - stamp.size() - 4),
-                    entry.code == 0 ? LogLevel::Info : LogLevel::Error);
+                    entry.code == 0 && !entry.failed ? LogLevel::Info : LogLevel::Error);
         std::string why;
         if (writeToFile(line, why)) {
             failureTold_ = false;

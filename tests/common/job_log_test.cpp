@@ -126,18 +126,21 @@ TEST(JobLogFile, ALogThatCannotBeWrittenIsToldOnceAndCostsNothing) {
     EXPECT_EQ(said.find(told, said.find(told) + 1), std::string::npos) << said;
 }
 
-TEST(JobLogFile, InTheJournalAFailedJobIsAnErrorAndASignedOneInformation) {
+TEST(JobLogFile, InTheJournalAJobThatFailedInWholeOrPartIsAnErrorASignedOneInformation) {
     TempDir dir;
     JobLog log(dir.path() / kJobLogName);
     ::testing::internal::CaptureStderr();
     std::optional<quon::testing::JournalStderr> journal(std::in_place);
     log.append({"command line", "inv.txt", 0, "00000123"});
     log.append({"folder /srv/in/*.txt", "big.txt", -12, "Το παραστατικό είναι μεγαλύτερο"});
+    log.append({"command line", "inv2.txt", 0, "00000124; LPT1: no such device", true});
     journal.reset();
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("<6>command line | inv.txt | 0 | 00000123\n"), std::string::npos) << said;
     EXPECT_NE(said.find("<3>folder /srv/in/*.txt | big.txt | -12 | Το παραστατικό είναι μεγαλύτερο\n"),
               std::string::npos)
+        << said;
+    EXPECT_NE(said.find("<3>command line | inv2.txt | 0 | 00000124; LPT1: no such device\n"), std::string::npos)
         << said;
 }
 
