@@ -82,13 +82,15 @@ void JobLog::append(const JobLogEntry& entry) noexcept {
     try {
         const std::string stamp = logTimeStamp();
         const std::string line = jobLogLine(stamp, entry) + "\n";
-        if (echo_) logLine(std::string_view(line).substr(stamp.size() + 3, line.size() - stamp.size() - 4));
+        if (echo_)
+            logLine(std::string_view(line).substr(stamp.size() + 3, line.size() - stamp.size() - 4),
+                    entry.code == 0 && !entry.failed ? LogLevel::Info : LogLevel::Error);
         std::string why;
         if (writeToFile(line, why)) {
             failureTold_ = false;
         } else if (!failureTold_) {
             failureTold_ = true;
-            logLine("the job log cannot be written: " + why);
+            logError("the job log cannot be written: " + why);
         }
     } catch (...) {
         // No memory for a line: the job goes on without it.

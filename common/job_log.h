@@ -24,6 +24,8 @@ struct JobLogEntry {
     std::string job;     // the document's file name
     int code = 0;        // the result file's code
     std::string detail;  // the signature counter, or the error text (UTF-8)
+    // Signed (code 0), yet part of the job failed: its answer, its printout.
+    bool failed = false;
 };
 
 // The line without its end, the time given ("YYYY-MM-DD HH:MM:SS"). Line
@@ -40,9 +42,10 @@ public:
                     int generations = kDefaultGenerations);
 
     // Appends the entry's line stamped with the local time now, and writes it
-    // to stderr. Never throws and never waits long: a log that cannot be
-    // written costs the job nothing; it is told once on stderr, then again only
-    // after it worked in between.
+    // to stderr (an error there when the job failed, in whole or in part).
+    // Never throws and never waits long: a log that cannot be written costs
+    // the job nothing; it is told once on stderr, then again only after it
+    // worked in between.
     void append(const JobLogEntry& entry) noexcept;
     // Whether lines go to stderr too (they do unless turned off).
     void echoToStderr(bool on) { echo_ = on; }

@@ -16,16 +16,21 @@ const char* iconWord(MsgIcon icon) {
     return "message";
 }
 
-void report(const std::string& title, const char* kind, const std::string& text) {
-    logLine(title + (title.empty() ? "" : " ") + kind + ": " + text);
+// What the box would have shown with an error or warning icon is logged as such.
+LogLevel levelOf(MsgIcon icon) {
+    return icon == MsgIcon::Error ? LogLevel::Error : icon == MsgIcon::Warning ? LogLevel::Warning : LogLevel::Info;
+}
+
+void report(const std::string& title, const char* kind, const std::string& text, LogLevel level = LogLevel::Info) {
+    logLine(title + (title.empty() ? "" : " ") + kind + ": " + text, level);
 }
 }  // namespace
 
-void NonInteractivePrompter::message(const Message& m) { report(m.title, iconWord(m.icon), m.text); }
+void NonInteractivePrompter::message(const Message& m) { report(m.title, iconWord(m.icon), m.text, levelOf(m.icon)); }
 
 Answer NonInteractivePrompter::question(const Question& q) {
     Answer a = q.unattendedAnswer.value_or(q.defaultButton);
-    report(q.title, iconWord(q.icon), q.text + (a == Answer::Ok ? " -> OK" : " -> Cancel"));
+    report(q.title, iconWord(q.icon), q.text + (a == Answer::Ok ? " -> OK" : " -> Cancel"), levelOf(q.icon));
     return a;
 }
 

@@ -230,7 +230,7 @@ void WebUpdateBox::signTest_Delete(std::string& serial, bool) {
 void WebUpdateBox::serveFromNowOn(const std::string& serial) {
     if (!sendTaxFiles_ || !plainName(serial)) return;
     auto made = createSvrRecord(context_.folder.svrRecord(serial), SvrRecord{kNeverContacted, kDefaultIntervalMinutes});
-    if (!made) logLine("upload record of " + serial + " not made: " + made.error());
+    if (!made) logError("upload record of " + serial + " not made: " + made.error());
 }
 
 void WebUpdateBox::reportSetAside(const std::string& serial, const std::vector<RefusedZ>& refused, bool suppress) {
@@ -240,7 +240,7 @@ void WebUpdateBox::reportSetAside(const std::string& serial, const std::vector<R
     jobLog.echoToStderr(false);  // logLine below tells the journal
     for (const RefusedZ& z : refused) {
         const std::string line = "Η Γ.Γ.Π.Σ απέρριψε το " + z.zFile + " (" + z.answer + "): τέθηκε στην άκρη";
-        logLine("ΕΑΦΔΣΣ " + serial + ": " + line);
+        logError("ΕΑΦΔΣΣ " + serial + ": " + line);
         jobLog.append({"tax server", z.zFile, static_cast<int>(z.status), "set aside: " + z.answer});
         if (!uploadNotice_.empty()) uploadNotice_ += "\n";
         uploadNotice_ += line;
@@ -278,8 +278,8 @@ std::int16_t WebUpdateBox::updateServerTMP(std::string& serial, bool suppress, b
     UploadOutcome outcome = uploader.send(serial, webServer_, true);
     reportSetAside(serial, outcome.refused, suppress);
     if (!outcome.succeeded()) {
-        logLine("ΕΑΦΔΣΣ " + serial + ": αποτυχία αποστολής στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ") " +
-                outcome.detail);
+        logError("ΕΑΦΔΣΣ " + serial + ": αποτυχία αποστολής στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ") " +
+                 outcome.detail);
         if (!suppress)
             context_.prompter.message(
                 {"Αποτυχία αποστολής αρχείων στην Γ.Γ.Π.Σ (" + std::to_string(outcome.code) + ")\r\n" + outcome.detail,

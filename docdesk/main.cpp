@@ -7,16 +7,18 @@
 #include <filesystem>
 
 #include "common/log.h"
+#include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
 #include "docdesk/docdesk_texts.h"
 #include "docdesk/frm_docdesk.h"
 
 int main(int argc, char** argv) {
+    quon::setLogName("docdesk");
+    quon::installQtLogFilter();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("docdesk"));
-    quon::setLogName("docdesk");
 
     quon::QtPrompter dialogs;
     quon::NonInteractivePrompter unattended;

@@ -6,23 +6,25 @@
 #include <cstdlib>
 
 #include "common/clock.h"
+#include "common/command_line.h"
 #include "common/device/get_box.h"
 #include "common/log.h"
 #include "common/paths.h"
 #include "common/process_runner.h"
+#include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
-#include "common/command_line.h"
 #include "tool/task_windows.h"
 #include "tool/tool_command.h"
 #include "tool/tool_texts.h"
 
 int main(int argc, char** argv) {
+    quon::setLogName(quon::tool::text::kTitle);
+    quon::installQtLogFilter();
     const std::string commandLine = quon::joinArguments(argc, argv);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(quon::tool::text::kTitle));
-    quon::setLogName(quon::tool::text::kTitle);
 
     quon::QtPrompter dialogs;
     quon::NonInteractivePrompter unattended;

@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "common/paths.h"
 #include "common/qt/local_peers.h"
+#include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
 #include "updater/frm_param.h"
 #include "updater/frm_service.h"
@@ -18,13 +19,14 @@
 #include "updater/window_texts.h"
 
 int main(int argc, char** argv) {
+    quon::setLogName(quon::updater::text::kTitle);
+    quon::installQtLogFilter();
     // Started by the driver on a machine without a display it still serves.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(quon::updater::text::kTitle));
     QApplication::setQuitOnLastWindowClosed(false);  // it lives hidden in the tray
-    quon::setLogName(quon::updater::text::kTitle);
 
     quon::QtPrompter dialogs;
     quon::NonInteractivePrompter unattended;
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
         quon::logLine("asked to close by process " + std::to_string(asker) + " with the close message");
         frmservice.close();
     });
-    if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
+    if (!listener.listening())
+        quon::logWarning("not listening for the close message: " + listener.error().toStdString());
 
     const int code = app.exec();
     quon::logLine("ended");

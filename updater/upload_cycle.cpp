@@ -107,7 +107,7 @@ void UploadCycle::tick() {
 void UploadCycle::noteContact(const std::string& serial, std::int16_t result, const std::string& notice) {
     notice_ = notice;
     if (result == 0) {
-        logLine(kDeviceText + serial + ": " + kNoMoreContactText);
+        logWarning(kDeviceText + serial + ": " + kNoMoreContactText);
         if (!notice_.empty()) notice_ += "\n";
         notice_ += kNoMoreContactText;
     }

@@ -124,7 +124,7 @@ TlsVerdict TlsPinStore::admit(const std::string& host, int port, const std::stri
                     ": a trusted authority vouches for its certificate; from now on only such are accepted from it (" +
                     file.string() + ")");
         else
-            logLine("FTP server " + server + ": " + noted.error());
+            logError("FTP server " + server + ": " + noted.error());
         return {true, {}};
     }
     if (!entry) return {false, entry.error()};
@@ -144,10 +144,10 @@ TlsVerdict TlsPinStore::admit(const std::string& host, int port, const std::stri
     if (!entry->empty()) return judge(file, *entry, fingerprint);
     if (Status pinned = write(file, server, std::string(kPinWord) + " " + fingerprint); !pinned)
         return cannotPin(pinned.error());
-    logLine("FTP server " + server +
-            ": no trusted authority vouches for its certificate; accepted at its first use, its public key's "
-            "SHA-256 " +
-            fingerprint + " pinned in " + file.string());
+    logWarning("FTP server " + server +
+               ": no trusted authority vouches for its certificate; accepted at its first use, its public key's "
+               "SHA-256 " +
+               fingerprint + " pinned in " + file.string());
     return {true, {}};
 }
 

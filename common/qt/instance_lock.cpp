@@ -30,7 +30,7 @@ bool InstanceLock::earlierInstanceRunning() {
             if (lock_->error() == QLockFile::LockFailedError && lock_->getLockInfo(&pid, &host, &app))
                 logLine(path + " is held by " + app.toStdString() + ", process " + std::to_string(pid));
             else
-                logLine(path + ": the lock cannot be taken (error " + std::to_string(lock_->error()) + ")");
+                logError(path + ": the lock cannot be taken (error " + std::to_string(lock_->error()) + ")");
         }
     }
     return earlier_;

@@ -38,7 +38,7 @@ void logUnusableLines(const std::filesystem::path& file, const std::vector<std::
         at->second = problems;
         if (added && problems.empty()) return;
     }
-    for (const std::string& problem : problems) logLine(problem);
+    for (const std::string& problem : problems) logWarning(problem);
 }
 
 }  // namespace quon

@@ -256,7 +256,7 @@ void CommandRun::failed(int number, const std::string& descriptionUtf8) {
     if (!lock_) std::erase_if(files, [this](const fs::path& file) { return isShared(file); });
     for (const fs::path& file : files) (void)replaceFile(file, content);
     // No box: a caller waits for its files, and nobody may be there to click.
-    logLine(std::to_string(number) + " " + descriptionUtf8);
+    logError(std::to_string(number) + " " + descriptionUtf8);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/process_runner.h"
 #include "common/qt/instance_lock.h"
 #include "common/qt/local_peers.h"
+#include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
 #include "driver/config/startup_flags.h"
 #include "driver/config/startup_texts.h"
@@ -24,6 +25,7 @@
 #include "driver/startup/startup_module.h"
 
 int main(int argc, char** argv) {
+    quon::installQtLogFilter();
     const std::string commandLine = quon::joinArguments(argc, argv);
     // A command line is one operation answered in result files; everything
     // else starts the resident driver, whose every end is logged.
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     }
     if (!started.runEventLoop) {
         if (resident) {
-            quon::logProgramEnd(started.endReason.empty() ? "the start-up ended" : started.endReason);
+            quon::logProgramEnd(started.endReason.empty() ? "the start-up ended" : started.endReason,
+                                started.exitCode == 0 ? quon::LogLevel::Info : quon::LogLevel::Error);
             quon::logEnded(started.exitCode);
         }
         return started.exitCode;
@@ -110,7 +113,8 @@ int main(int argc, char** argv) {
         quon::logProgramEnd("asked to close by process " + std::to_string(asker) + " with the close message");
         driver.window()->exitProgram("the close message");
     });
-    if (!listener.listening()) quon::logLine("not listening for the close message: " + listener.error().toStdString());
+    if (!listener.listening())
+        quon::logWarning("not listening for the close message: " + listener.error().toStdString());
 
     looping = true;
     const int code = QApplication::exec();

@@ -35,7 +35,7 @@ void MainWindowController::error(const std::string& text) { d_.prompter.message(
 
 void MainWindowController::paramReadFailed(const Status& read) {
     // The box keeps its one line; where and why go to the log.
-    logLine(std::string(texts::kParamReadError) + ": " + read.error());
+    logError(std::string(texts::kParamReadError) + ": " + read.error());
     error(texts::kParamReadError);
 }
 

@@ -33,31 +33,27 @@ void onEndSignal(int signal, siginfo_t* info, void*) {
     errno = saved;
 }
 
-// Only async-signal-safe calls: the line is put together by hand.
+// Only async-signal-safe calls: the text is put together by hand.
 void onFatalSignal(int signal) {
-    char line[96];
+    char text[64];
     std::size_t at = 0;
-    for (const char* c = texts::kDriverTitle; *c; ++c) line[at++] = *c;
-    line[at++] = '[';
-    auto number = [&](long value) {
-        char digits[24];
-        int n = 0;
-        do digits[n++] = static_cast<char>('0' + value % 10);
-        while ((value /= 10) > 0 && n < 23);
-        while (n > 0) line[at++] = digits[--n];
+    auto put = [&](const char* s) {
+        for (; *s && at < sizeof text - 1; ++s) text[at++] = *s;
     };
-    number(::getpid());
-    const char* middle = "]: ended by signal ";
-    for (const char* c = middle; *c; ++c) line[at++] = *c;
-    number(signal);
-    const char* name = signal == SIGSEGV   ? " (SIGSEGV)\n"
-                       : signal == SIGBUS  ? " (SIGBUS)\n"
-                       : signal == SIGFPE  ? " (SIGFPE)\n"
-                       : signal == SIGILL  ? " (SIGILL)\n"
-                       : signal == SIGABRT ? " (SIGABRT)\n"
-                                           : "\n";
-    for (const char* c = name; *c; ++c) line[at++] = *c;
-    (void)!::write(STDERR_FILENO, line, at);
+    put("ended by signal ");
+    char digits[12];
+    int n = 0;
+    for (int value = signal; n == 0 || (value > 0 && n < 11); value /= 10)
+        digits[n++] = static_cast<char>('0' + value % 10);
+    while (n > 0 && at < sizeof text - 1) text[at++] = digits[--n];
+    put(signal == SIGSEGV   ? " (SIGSEGV)"
+        : signal == SIGBUS  ? " (SIGBUS)"
+        : signal == SIGFPE  ? " (SIGFPE)"
+        : signal == SIGILL  ? " (SIGILL)"
+        : signal == SIGABRT ? " (SIGABRT)"
+                            : "");
+    text[at] = '\0';
+    logFromSignalHandler(LogLevel::Critical, text);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -72,12 +68,12 @@ void onTerminate() {
         } catch (...) {
         }
     }
-    logProgramEnd("an exception nobody caught: " + what);
+    logProgramEnd("an exception nobody caught: " + what, LogLevel::Critical);
     std::abort();
 }
 
 void atExit() {
-    if (!gEndLogged) logLine("ended: exit() was called inside the program");
+    if (!gEndLogged) logWarning("ended: exit() was called inside the program");
 }
 
 std::string signalName(int signal) {
@@ -115,14 +111,14 @@ void watchProgramEnd(std::function<void()> requestEnd) {
     std::atexit(atExit);
 }
 
-void logProgramEnd(const std::string& reason) {
+void logProgramEnd(const std::string& reason, LogLevel level) {
     if (!gWatching || gReasonLogged.exchange(true)) return;
-    logLine("ending: " + reason);
+    logLine("ending: " + reason, level);
 }
 
 void logEnded(int exitCode) {
     gEndLogged = true;
-    logLine("ended, exit code " + std::to_string(exitCode));
+    logLine("ended, exit code " + std::to_string(exitCode), exitCode == 0 ? LogLevel::Info : LogLevel::Error);
 }
 
 }  // namespace quon

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "common/log.h"
+
 namespace quon {
 
 // Installs the handlers, for the resident driver (a command-line run says
@@ -23,9 +25,9 @@ namespace quon {
 void watchProgramEnd(std::function<void()> requestEnd);
 
 // Logs why the program is ending; only the first reason is logged.
-void logProgramEnd(const std::string& reason);
+void logProgramEnd(const std::string& reason, LogLevel level = LogLevel::Info);
 
-// The last line, at the end of main().
+// The last line, at the end of main(); an error when the code is not 0.
 void logEnded(int exitCode);
 
 }  // namespace quon

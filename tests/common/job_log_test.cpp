@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "common/text_file.h"
 #include "support/forked_child.h"
+#include "support/journal_stderr.h"
 #include "support/temp_dir.h"
 
 namespace quon {
@@ -122,6 +124,24 @@ TEST(JobLogFile, ALogThatCannotBeWrittenIsToldOnceAndCostsNothing) {
     const std::string told = "the job log cannot be written: " + file.string();
     ASSERT_NE(said.find(told), std::string::npos) << said;
     EXPECT_EQ(said.find(told, said.find(told) + 1), std::string::npos) << said;
+}
+
+TEST(JobLogFile, InTheJournalAJobThatFailedInWholeOrPartIsAnErrorASignedOneInformation) {
+    TempDir dir;
+    JobLog log(dir.path() / kJobLogName);
+    ::testing::internal::CaptureStderr();
+    std::optional<quon::testing::JournalStderr> journal(std::in_place);
+    log.append({"command line", "inv.txt", 0, "00000123"});
+    log.append({"folder /srv/in/*.txt", "big.txt", -12, "Το παραστατικό είναι μεγαλύτερο"});
+    log.append({"command line", "inv2.txt", 0, "00000124; LPT1: no such device", true});
+    journal.reset();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("<6>command line | inv.txt | 0 | 00000123\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("<3>folder /srv/in/*.txt | big.txt | -12 | Το παραστατικό είναι μεγαλύτερο\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("<3>command line | inv2.txt | 0 | 00000124; LPT1: no such device\n"), std::string::npos)
+        << said;
 }
 
 }  // namespace

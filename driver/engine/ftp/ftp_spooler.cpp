@@ -224,7 +224,7 @@ void FtpSpooler::handle(std::size_t position, const std::string& item, std::size
     fetched.sha1 = contentHash(fetched.path, d_.pieceSize);
     fetched.modified = found.modified;
     if (sizeError || fetched.sha1.empty()) {
-        logLine("FTP " + describeFtpSource(*source) + ": the fetched file cannot be read: " + fetched.path.string());
+        logError("FTP " + describeFtpSource(*source) + ": the fetched file cannot be read: " + fetched.path.string());
         std::error_code ec;
         fs::remove(fetched.path, ec);
         return;
@@ -276,13 +276,13 @@ std::optional<FtpRecord> FtpSpooler::signNow(const FtpSource& source, int printe
         FtpRecord{FtpRecord::State::Signing, fetched.size, fetched.sha1, {}, fetched.modified, {}});
     if (entry.signingId.empty()) entry.signingId = FtpRecords::newSigningId(entry);
     if (!records_.record(source, entry)) {
-        logLine("FTP " + describeFtpSource(source) +
-                ": the document is left on the server: its record cannot be written");
+        logError("FTP " + describeFtpSource(source) +
+                 ": the document is left on the server: its record cannot be written");
         return std::nullopt;
     }
     const fs::path local = localPathOf(source);
     if (Status placed = placeLocally(fetched, local); !placed) {
-        logLine("FTP " + describeFtpSource(source) + ": " + placed.error());
+        logError("FTP " + describeFtpSource(source) + ": " + placed.error());
         return std::nullopt;
     }
     bool answered = false;
@@ -300,7 +300,7 @@ std::optional<FtpRecord> FtpSpooler::signNow(const FtpSource& source, int printe
                   : engine_.lastCommandAnswer().empty() ? Result<std::string>::failure("no answer was written")
                                                         : Result<std::string>(engine_.lastCommandAnswer());
     if (!answer) {
-        logLine("FTP " + describeFtpSource(source) + ": no answer to send back: " + answer.error());
+        logError("FTP " + describeFtpSource(source) + ": no answer to send back: " + answer.error());
         return std::nullopt;
     }
     entry.state = FtpRecord::State::Answered;
@@ -308,8 +308,8 @@ std::optional<FtpRecord> FtpSpooler::signNow(const FtpSource& source, int printe
     // The answer is kept before the deletion: once the document is gone from
     // the server, the record is all that can answer for it.
     if (!records_.record(source, entry)) {
-        logLine("FTP " + describeFtpSource(source) +
-                ": the document is left on the server: the record of its answer cannot be written");
+        logError("FTP " + describeFtpSource(source) +
+                 ": the document is left on the server: the record of its answer cannot be written");
         return std::nullopt;
     }
     return entry;
@@ -319,7 +319,7 @@ std::optional<FtpRecord> FtpSpooler::spool(const FtpSource& source, int printerI
                                            bool outOfOrder) {
     const fs::path local = localPathOf(source);
     if (Status placed = placeLocally(fetched, local); !placed) {
-        logLine("FTP " + describeFtpSource(source) + ": " + placed.error());
+        logError("FTP " + describeFtpSource(source) + ": " + placed.error());
         return std::nullopt;
     }
     StagedMove move(stagingFolder(d_.drive), spoolFolder(d_.drive));
@@ -388,7 +388,7 @@ void FtpSpooler::answerGoneDocument(const FtpSource& source, FtpRecord entry) {
     if (entry.state != FtpRecord::State::Deleted) {
         entry.state = FtpRecord::State::Deleted;
         if (!records_.record(source, entry))
-            logLine("FTP " + describeFtpSource(source) + ": the record of the deleted document cannot be written");
+            logError("FTP " + describeFtpSource(source) + ": the record of the deleted document cannot be written");
     }
     if (sendAnswer(source, entry.answer)) records_.forget(source);
     else
@@ -398,10 +398,10 @@ void FtpSpooler::answerGoneDocument(const FtpSource& source, FtpRecord entry) {
 void FtpSpooler::dropStaleAnswer(const FtpSource& source, const FtpRecord& entry) {
     if (entry.state != FtpRecord::State::Signing && !entry.answer.empty()) {
         const std::vector<std::string> lines = splitLines(entry.answer);
-        logLine("FTP " + describeFtpSource(source) +
-                ": a new document took the name of one already issued, whose answer is not known to have gone "
-                "back; that answer is not sent now, it was: " +
-                win1253ToUtf8(lines.size() > 1 ? lines[0] + " " + lines[1] : entry.answer));
+        logWarning("FTP " + describeFtpSource(source) +
+                   ": a new document took the name of one already issued, whose answer is not known to have gone "
+                   "back; that answer is not sent now, it was: " +
+                   win1253ToUtf8(lines.size() > 1 ? lines[0] + " " + lines[1] : entry.answer));
     }
     records_.forget(source);
 }
@@ -468,11 +468,11 @@ bool FtpSpooler::writeAnswerFiles(const FtpSource& source, const std::string& an
     const fs::path outFile = d_.currentFolder / (answerBaseName(source.localPath) + ".Out");
     const fs::path resultFile = commandResultPath(d_.currentFolder, {});
     if (Status written = replaceFile(outFile, answer); !written) {
-        logLine("FTP " + describeFtpSource(source) + ": " + written.error());
+        logError("FTP " + describeFtpSource(source) + ": " + written.error());
         return false;
     }
     if (Status result = replaceFile(resultFile, answer); !result) {
-        logLine("FTP " + describeFtpSource(source) + ": " + result.error());
+        logError("FTP " + describeFtpSource(source) + ": " + result.error());
         return false;
     }
     return true;
@@ -499,7 +499,7 @@ FtpTransferDeps FtpSpooler::transferFor(const FtpSource& source) {
 
 void FtpSpooler::logChange(const std::string& key, const std::string& text) {
     std::string& last = lastFailure_[key];
-    if (text != last) logLine(text);
+    if (text != last) logError(text);
     last = text;
 }
 

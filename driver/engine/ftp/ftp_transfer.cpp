@@ -18,7 +18,7 @@ void logFailure(const FtpTransferDeps& d, const FtpSource& source, const std::st
     const std::string text = "FTP " + describeFtpSource(source) + ": " + step + ": " + why;
     if (d.log) d.log(text);
     else
-        logLine(text);
+        logError(text);
 }
 
 // Steps 1 and 2 of both exchanges: the library, then one login.

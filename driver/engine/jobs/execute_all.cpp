@@ -257,7 +257,7 @@ void JobRun::takeSignatureWhoseFilesWait(const std::string& qr) {
     if (d_.drv.SupressError_) d_.view.showErrors(kErrorLabel + std::to_string(err_), win1253ToUtf8(reply_));
     else
         e_.msgBoxQuon(filesNotWrittenText(), MsgIcon::Warning, texts::kDeviceMessageTitle);
-    logLine(name_ + ": " + win1253ToUtf8(reply_));
+    logWarning(name_ + ": " + win1253ToUtf8(reply_));
     err_ = 0;
     reply_ = signature;
 }
@@ -573,9 +573,9 @@ void SigningEngine::signedOnDevice(bool emulated) {
     signedOnEmulated_ = emulated;
     d_.view.setDeviceNotice(emulated ? signing_text::kEmulatedDeviceNotice + d_.drv.Port() : std::string());
     if (emulated)
-        logLine("port " + d_.drv.Port() +
-                ": signed on the emulated device of the component (quonports.ini maps the port to it); its "
-                "signatures are not fiscal ones");
+        logWarning("port " + d_.drv.Port() +
+                   ": signed on the emulated device of the component (quonports.ini maps the port to it); its "
+                   "signatures are not fiscal ones");
 }
 
 void SigningEngine::pickupTick() {
@@ -628,7 +628,7 @@ void SigningEngine::guarded(const char* tick, const std::function<void()>& work)
             d_.view.showErrors(kErrorLabel, reason);
             // Logged once while the same failure repeats at every tick.
             std::string& last = tickFailures_[tick];
-            if (last != reason) logLine(reason);
+            if (last != reason) logError(reason);
             last = reason;
         }
         // The job ended here, as every job does in a command-line run.
@@ -648,7 +648,7 @@ void SigningEngine::keepForLater(const std::string& job, const std::string& reas
     auto [at, added] = reported_.try_emplace(job, reasonUtf8);
     if (added || at->second != reasonUtf8) {
         at->second = reasonUtf8;
-        logLine(job + ": " + reasonUtf8 + " (θα ξαναδοκιμαστεί)");
+        logWarning(job + ": " + reasonUtf8 + " (θα ξαναδοκιμαστεί)");
     }
 }
 

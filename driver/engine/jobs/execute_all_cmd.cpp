@@ -158,7 +158,7 @@ void CommandJob::answerFilesBusy(const std::string& cause) {
     d_.view.setExitEnabled(true);
     d_.view.setStageVisible(false);
     d_.view.showErrors(signing_text::kErrorLabel + file_.filename().string(), d_.drv.ResultFileError_);
-    logLine(jobSource() + " " + file_.filename().string() + ": " + d_.drv.ResultFileError_);
+    logWarning(jobSource() + " " + file_.filename().string() + ": " + d_.drv.ResultFileError_);
     triedAgainLater_ = true;  // not an end: no line in the job log
     finished();
 }

@@ -93,7 +93,7 @@ void SigningJob::answerNotWritten(const std::string& cause) {
     answerError_ = std::string(kAnswerNotWritten) + cause;
     d_.view.setExitEnabled(true);
     d_.view.showErrors(signing_text::kErrorLabel + jobName(), answerError_);
-    logLine(jobName() + ": " + answerError_);
+    logError(jobName() + ": " + answerError_);
 }
 
 void SigningJob::removeTemporaryFile() { removeQuietly(file_.string() + "TMP"); }
@@ -197,7 +197,7 @@ void SigningJob::logEnd() noexcept {
         if (!answerError_.empty()) detail += "; " + answerError_;
         if (!endError_.empty()) detail += "; " + endError_;
         if (onEmulatedDevice_ && code == 0) detail += std::string("; ") + signing_text::kEmulatedDeviceLogged;
-        e_.jobLog().append({jobSource(), jobName(), code, detail});
+        e_.jobLog().append({jobSource(), jobName(), code, detail, !answerError_.empty() || !endError_.empty()});
     } catch (...) {
         // The job's end never depends on its log line.
     }

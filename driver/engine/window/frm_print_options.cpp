@@ -50,12 +50,12 @@ void FrmPrint::saveLastPosition() {
     const WindowPosition at{pixelsToTwipsX(*this, x()), pixelsToTwipsY(*this, y())};
     const std::filesystem::path file = currentFolder_ / kWindowPositionFileName;
     if (Status written = writeWindowPosition(file, at); !written.ok())
-        logLine("the status window's position was not kept: " + written.error());
+        logWarning("the status window's position was not kept: " + written.error());
 }
 
 void FrmPrint::saveSpecialDrawing() {
     if (Status saved = saveLayout(*this, drawingControls(), appFolder_); !saved.ok())
-        logLine("the status window's special drawing was not saved: " + saved.error());
+        logWarning("the status window's special drawing was not saved: " + saved.error());
 }
 
 void FrmPrint::deleteSpecialDrawing() { deleteLayout(*this, appFolder_); }

@@ -85,13 +85,13 @@ void Reprint::writeResult(long code, const char* textUtf8) {
     // folder (a command line's reprint holds the lock already).
     auto answers = AnswerFilesLock::acquire(d_.currentFolder, AnswerFilesLock::kEngineWait);
     if (!answers) {
-        logLine(std::string("Reprint: \"Result\" not written: ") + answers.error());
+        logError(std::string("Reprint: \"Result\" not written: ") + answers.error());
         return;
     }
     if (Status written = replaceFile(d_.currentFolder / "Result",
                                      printNumber(code) + crlf + (d_.drv.Dos_ ? winToDosGreek(text) : text) + crlf);
         !written)
-        logLine(std::string("Reprint: \"Result\" not written: ") + written.error());
+        logError(std::string("Reprint: \"Result\" not written: ") + written.error());
 }
 
 std::optional<ReprintOutcome> Reprint::askForCounter() {

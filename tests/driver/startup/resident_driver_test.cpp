@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <random>
+#include <regex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +20,7 @@
 #include "common/text_file.h"
 #include "support/driver_install.h"
 #include "support/installed_driver.h"
+#include "support/journal_stderr.h"
 #include "support/temp_dir.h"
 
 namespace quon::testing {
@@ -107,6 +109,35 @@ int endLines(const std::string& log) {
     for (std::size_t at = 0; (at = log.find("]: ending: ", at)) != std::string::npos; ++at) ++count;
     return count;
 }
+
+// The journal's end of the driver's stderr: a named pipe in the place of
+// driver.log, which the driver opens as its stderr and the test reads as the
+// journal reads its stream. Reading never waits.
+class JournalPipe {
+public:
+    explicit JournalPipe(const fs::path& path) {
+        if (::mkfifo(path.c_str(), 0600) == 0) fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~JournalPipe() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    JournalPipe(const JournalPipe&) = delete;
+    JournalPipe& operator=(const JournalPipe&) = delete;
+
+    // JOURNAL_STREAM for a program whose stderr it is.
+    std::string variable() const { return "JOURNAL_STREAM=" + journalStreamOf(fd_); }
+    // Everything written so far.
+    const std::string& text() {
+        char buffer[4096];
+        for (ssize_t n; fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            text_.append(buffer, static_cast<std::size_t>(n));
+        return text_;
+    }
+
+private:
+    int fd_ = -1;
+    std::string text_;
+};
 
 class ResidentDriver : public ::testing::Test {
 protected:
@@ -353,6 +384,49 @@ TEST_F(ResidentDriver, AnAnswerThatCannotBeWrittenIsToldAndNoEarlierOneStays) {
         waitFor([&] { return readBytes(jobLog).find("Η απάντηση (Result) δεν γράφτηκε") != std::string::npos; }, 10s))
         << readBytes(jobLog);
     driver.stop();
+}
+
+// Under systemd its stderr is the journal's stream: each message one entry
+// with its priority, no second time stamp or name, no notices of the
+// offscreen platform.
+TEST_F(ResidentDriver, IntoTheJournalsStreamItLogsEntriesWithTheirPriorityOnly) {
+    JournalPipe journal(install_.work() / "driver.log");
+    DriverProcess driver(install_);
+    driver.addEnvironment(journal.variable());
+    ASSERT_TRUE(driver.start());
+    ASSERT_TRUE(driver.waitUntilOnLine()) << journal.text();
+    dropFile(inbox_ / "doc1.txt", receipt(1));
+    ASSERT_TRUE(waitFor([&] { return journal.text().find(" | 0 | ") != std::string::npos; }, 20s)) << journal.text();
+    driver.stop();  // SIGTERM
+    const std::string& log = journal.text();
+
+    const std::regex entry(R"(<[0-7]>[^\r\n]*)");
+    std::size_t entries = 0;
+    for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1, ++entries)
+        EXPECT_TRUE(std::regex_match(log.substr(at, end - at), entry)) << log.substr(at, end - at);
+    EXPECT_GE(entries, 5u) << log;
+    EXPECT_TRUE(log.ends_with("\n")) << log;
+    EXPECT_FALSE(std::regex_search(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << log;
+    EXPECT_EQ(log.find("QuonDriver["), std::string::npos) << log;
+    for (const char* notice : {"This plugin does not support", "systemTrayWindowChanged", "XDG_RUNTIME_DIR"})
+        EXPECT_EQ(log.find(notice), std::string::npos) << log;
+    for (const std::string& expected :
+         {std::string("<6>started with \"-h\", folder ") + install_.work().string() + "\n",
+          std::string("<4>port com1: signed on the emulated device"),       // a warning
+          std::string("<6>folder ") + (inbox_ / "*.txt").string() + " | ",  // the job log's line
+          "<6>ending: SIGTERM from process " + std::to_string(::getpid()) + "\n",
+          std::string("<6>ended, exit code 0\n")})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+}
+
+// A command line that cannot start says so as an error.
+TEST_F(ResidentDriver, IntoTheJournalsStreamACommandLineLogsItsFailureAsAnError) {
+    fs::remove(install_.program() / "libquondll_webupdate.so");
+    JournalPipe journal(install_.work() / "driver.log");
+    DriverProcess driver(install_);
+    driver.addEnvironment(journal.variable());
+    EXPECT_EQ(driver.runCommandLine({"1", "getdllpath", "0", "0", "0"}), 1);
+    EXPECT_EQ(journal.text(), "<3>QuonDriver error: Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll\n");
 }
 
 }  // namespace
