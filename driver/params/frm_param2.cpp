@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/codec.h"
+#include "common/qt/typing_limit.h"
 #include "common/text_file.h"
 #include "driver/params/param2_texts.h"
 
@@ -51,7 +52,7 @@ FrmParam2::FrmParam2(Param2EditorDeps deps, QWidget* parent) : QWidget(parent, Q
     taxEkeep_ = new QCheckBox(q(param2_text::kTaxKeep), this);
     txtWebServer_ = new QLineEdit(this);
     txtDelimiter_ = new QLineEdit(this);
-    txtDelimiter_->setMaxLength(1);
+    limitTyping(*txtDelimiter_, 1);
     txtDelimiter_->setAlignment(Qt::AlignCenter);
     txtDelimiter_->setFixedWidth(40);
     QFont bold = txtDelimiter_->font();

@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 
+#include "support/check_box_click.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -17,6 +19,7 @@
 
 namespace quon::updater {
 namespace {
+using quon::testing::clickBox;
 using quon::testing::ScriptedPrompter;
 using quon::testing::ShownBox;
 using quon::testing::TempDir;
@@ -51,7 +54,6 @@ TEST_F(FrmParamTest, ItShowsTheFileUnchanged) {
     EXPECT_TRUE(w.bSupressError()->isChecked());
     EXPECT_EQ(w.txtBoxes()->toPlainText().toStdString(), "ABC12345678\nXYZ87654321");
     EXPECT_EQ(w.txtlat()->text().toStdString(), "120");
-    EXPECT_EQ(w.txtlat()->maxLength(), 3);
     EXPECT_FALSE(w.Changed());
     EXPECT_FALSE(w.save()->isEnabled());
     EXPECT_EQ(w.save()->toolTip().toStdString(), "Αποθήκευση Αλλαγών");
@@ -149,6 +151,37 @@ TEST_F(FrmParamTest, ABadLatencyChangesNothing) {
         EXPECT_EQ(prompter_.shown()[0].icon, MsgIcon::Warning);
         EXPECT_TRUE(w.Changed());
     }
+}
+
+// The latency box takes three characters from the keyboard; a longer
+// latency in Param3.ini ("[svrlt]=1000", "-120") is shown whole and saved
+// back as it is.
+TEST_F(FrmParamTest, ALatencyLongerThanItsBoxIsKeptAndOnlyTypingIsLimited) {
+    for (const std::int16_t latency : std::initializer_list<std::int16_t>{1000, -120, 32767}) {
+        SCOPED_TRACE(latency);
+        stored_.svrLat = latency;
+        ASSERT_TRUE(saveParam3(dir_.path(), stored_));
+        ASSERT_TRUE(installParam3(dir_.path()));
+        const std::string before = param3();
+        prompter_ = ScriptedPrompter{};
+        FrmParam w(prompter_, dir_.path());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.txtlat()->text(), QString::number(latency));
+        // An edit elsewhere, undone, and saved.
+        clickBox(w.bverbose());
+        clickBox(w.bverbose());
+        QTest::mouseClick(w.save(), Qt::LeftButton);
+        EXPECT_EQ(param3(), before);
+        EXPECT_EQ(GetProp().svrLat, latency);
+    }
+    FrmParam w(prompter_, dir_.path());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.txtlat(), Qt::LeftButton);
+    w.txtlat()->selectAll();
+    QTest::keyClicks(w.txtlat(), QStringLiteral("12345"));
+    EXPECT_EQ(w.txtlat()->text(), QStringLiteral("123"));
 }
 
 TEST_F(FrmParamTest, AFailedSaveLeavesTheFileAsItWas) {

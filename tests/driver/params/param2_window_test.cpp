@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "common/text_file.h"
 #include "component/web_update_box.h"
 #include "driver/params/frm_param2.h"
 #include "driver/params/param2_texts.h"
+#include "support/check_box_click.h"
 #include "support/forwarding_box.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -39,6 +42,13 @@ protected:
             [this]() -> const clsProp& { return shared; }, [this](clsProp p) { shared = std::move(p); }});
     }
     std::string param2() const { return ReadWholeFile(app / "Param2.ini"); }
+    // Opened and on the screen, where clicks reach it.
+    std::unique_ptr<FrmParam2> shownWindow() {
+        auto w = open();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
 
     TempDir app, componentDir;
     ScriptedPrompter prompter;
@@ -130,6 +140,23 @@ TEST_F(Param2Window, TheKeyButtonHandsTheDevicesSerialNumberToTheComponent) {
     ASSERT_EQ(box.keyFor.size(), 1u);
     EXPECT_EQ(box.keyFor[0], BoxSerial(real, "com1"));
     EXPECT_EQ(box.keyFor[0].size(), 11u);
+}
+
+// A hand-edited Param2.ini may hold a delimiter of more than one character:
+// it is shown whole and saved back as it is. Typed, the box takes one.
+TEST_F(Param2Window, ADelimiterLongerThanItsBoxIsKeptAndOnlyTypingIsLimited) {
+    app.write("Param2.ini", "[taxEKeep]=True\r\n[delimiter]=||\r\n");
+    auto w = shownWindow();
+    EXPECT_EQ(w->txtDelimiter()->text(), QStringLiteral("||"));
+    clickBox(w->chkEI());
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    EXPECT_NE(param2().find("\r\n[delimiter]=||\r\n"), std::string::npos) << param2();
+    EXPECT_EQ(shared.sDelimiter, "||");
+
+    QTest::mouseClick(w->txtDelimiter(), Qt::LeftButton);
+    w->txtDelimiter()->selectAll();
+    QTest::keyClicks(w->txtDelimiter(), QStringLiteral(";#"));
+    EXPECT_EQ(w->txtDelimiter()->text(), QStringLiteral(";"));
 }
 
 }  // namespace

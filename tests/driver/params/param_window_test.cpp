@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "component/web_update_box.h"
@@ -169,6 +170,38 @@ TEST_F(ParamWindow, ADoubleClickOnThePortFindsTheDevice) {
     QCoreApplication::sendEvent(w->comList()->lineEdit(), &click);
     EXPECT_EQ(prompter.texts().back(), std::string(param_text::kDeviceFoundOnPort) + "COM1");
     EXPECT_EQ(w->windowTitle().toStdString(), std::string(param_text::kTitleWithSerial) + BoxSerial(box, "com1") + "]");
+}
+
+// A hand-edited Param.ini may hold codes and an interval longer than their
+// boxes: they are shown whole and saved back as they are. The limit is on
+// what is typed.
+TEST_F(ParamWindow, ValuesLongerThanTheirBoxesAreKeptAndOnlyTypingIsLimited) {
+    const std::string file = "com1\r\nfinFTP:host|user|secret|in|ans|/pos/in\r\nSst155\r\nSen200\r\n"
+                             "PrN/out/a.prn\r\nFTP1\r\nFTI120\r\n";
+    app.write("Param.ini", file);
+    auto w = open();
+    EXPECT_EQ(w->SignSt()->text(), QStringLiteral("155"));
+    EXPECT_EQ(w->SignEnd()->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->FtpInterval()->text(), QStringLiteral("120"));
+    w->saveButton()->click();
+    const std::string saved = app.read("Param.ini");
+    for (const char* line : {"\r\nSst155\r\n", "\r\nSen200\r\n", "\r\nFTI120\r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+    // Typed, each box takes two characters.
+    app.write("Param.ini", file);
+    auto typed = open();
+    for (QLineEdit* code : {typed->SignSt(), typed->SignEnd(), typed->FtpInterval()}) {
+        SCOPED_TRACE(code->objectName().toStdString());
+        QTest::mouseClick(code, Qt::LeftButton);
+        QApplication::processEvents();  // the entry selects the first two characters
+        QTest::keyClick(code, Qt::Key_End);
+        QTest::keyClicks(code, QStringLiteral("9"));
+        EXPECT_EQ(code->text().size(), 3) << "nothing added to a longer value";
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("4321"));
+        EXPECT_EQ(code->text(), QStringLiteral("43"));
+    }
 }
 
 }  // namespace
