@@ -33,6 +33,23 @@ std::string storedLines(const QString& text) {
     return stored(lines);
 }
 
+// An address box has one line: a line break in its value is shown as the
+// "~" the file keeps it as, and a "~" in the box is a line break again.
+// Shown as the box's own line end it was saved as a bare LF, which ended
+// the value at the next reading of the file.
+QString shownInLine(const std::string& bytes) {
+    QString text = shown(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("~"));
+    return text;
+}
+std::string storedInLine(const QString& text) {
+    QString value = text;
+    // A line end put in by other means than typing is a line break too.
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("~")).replace(QLatin1Char('\r'), QLatin1Char('~'));
+    value.replace(QLatin1Char('\n'), QLatin1Char('~')).replace(QStringLiteral("~"), QStringLiteral("\r\n"));
+    return stored(value);
+}
+
 }  // namespace
 
 FrmParam2::FrmParam2(Param2EditorDeps deps, QWidget* parent) : QWidget(parent, Qt::Window), editor_(std::move(deps)) {
@@ -129,9 +146,9 @@ void FrmParam2::loadControls() {
     taxConnect_->setChecked(p.sendTaxFiles);
     taxEkeep_->setChecked(p.createTaxFiles);
     taxEkeep_->setEnabled(editor_.keepingEditable());
-    txtWebServer_->setText(shownLines(p.webServer));
+    txtWebServer_->setText(shownInLine(p.webServer));
     txtDelimiter_->setText(shown(p.sDelimiter));
-    txtQR_->setText(shownLines(p.QRServer));
+    txtQR_->setText(shownInLine(p.QRServer));
 }
 
 clsProp FrmParam2::fromControls() const {
@@ -142,9 +159,9 @@ clsProp FrmParam2::fromControls() const {
     p.eMailMessage = storedLines(eMailMessage_->toPlainText());
     p.sendTaxFiles = taxConnect_->isChecked();
     p.createTaxFiles = taxEkeep_->isChecked();
-    p.webServer = stored(txtWebServer_->text());
+    p.webServer = storedInLine(txtWebServer_->text());
     p.sDelimiter = stored(txtDelimiter_->text());
-    p.QRServer = stored(txtQR_->text());
+    p.QRServer = storedInLine(txtQR_->text());
     return p;
 }
 

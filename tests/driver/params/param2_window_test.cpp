@@ -159,5 +159,37 @@ TEST_F(Param2Window, ADelimiterLongerThanItsBoxIsKeptAndOnlyTypingIsLimited) {
     EXPECT_EQ(w->txtDelimiter()->text(), QStringLiteral(";"));
 }
 
+// "~" in an address is a line break in Param2.ini. The one-line box shows it
+// as "~", so that what it shows, saves and reads back stays the same however
+// often it is saved; a "~" typed there is a line break too.
+TEST_F(Param2Window, AnAddressWithALineBreakReadsBackTheSameAfterEverySave) {
+    app.write("Param2.ini", "[taxEKeep]=True\r\n[webServer]=https://tax.example.gr/~shop\r\n"
+                            "[QR Server]=https://qr.example.gr/~q\r\n");
+    const std::string first = "[webServer]=https://tax.example.gr/~shop\r\n";
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        auto w = shownWindow();
+        EXPECT_EQ(w->txtWebServer()->text(), QStringLiteral("https://tax.example.gr/~shop"));
+        EXPECT_EQ(w->txtQR()->text(), QStringLiteral("https://qr.example.gr/~q"));
+        // An edit elsewhere, undone: the addresses go as they came.
+        clickBox(w->chkEI());
+        clickBox(w->chkEI());
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        EXPECT_NE(param2().find(first), std::string::npos) << param2();
+        EXPECT_NE(param2().find("[QR Server]=https://qr.example.gr/~q\r\n"), std::string::npos) << param2();
+        EXPECT_EQ(loadParam2(app.path()).webServer, "https://tax.example.gr/\r\nshop");
+        EXPECT_EQ(shared.webServer, "https://tax.example.gr/\r\nshop");
+    }
+
+    auto w = shownWindow();
+    QTest::mouseClick(w->txtQR(), Qt::LeftButton);
+    QTest::keyClick(w->txtQR(), Qt::Key_End);
+    QTest::keyClicks(w->txtQR(), QStringLiteral("~x"));
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(loadParam2(app.path()).QRServer, "https://qr.example.gr/\r\nq\r\nx");
+    EXPECT_EQ(shared.QRServer, "https://qr.example.gr/\r\nq\r\nx") << "the running driver has what the file has";
+    EXPECT_EQ(open()->txtQR()->text(), QStringLiteral("https://qr.example.gr/~q~x"));
+}
+
 }  // namespace
 }  // namespace quon::testing
