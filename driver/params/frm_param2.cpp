@@ -1,5 +1,6 @@
 #include "driver/params/frm_param2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -185,6 +186,15 @@ void FrmParam2::closeEvent(QCloseEvent* event) {
 }
 
 FrmParam2* openParam2Window(Param2EditorDeps deps, QWidget* mainWindow) {
+    // One window: two would each save over the other's changes.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* open = dynamic_cast<FrmParam2*>(top);
+        if (!open || !open->isVisible()) continue;  // a closed one is about to be deleted
+        if (open->isMinimized()) open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     auto* window = new FrmParam2(std::move(deps), nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (mainWindow) {

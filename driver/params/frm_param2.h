@@ -64,7 +64,8 @@ private:
 };
 
 // Opens the window without blocking, its top-left corner at the top-right
-// corner of `mainWindow`. It deletes itself when closed.
+// corner of `mainWindow`. It deletes itself when closed. While it is open,
+// opening it again brings it forward with what it holds.
 FrmParam2* openParam2Window(Param2EditorDeps deps, QWidget* mainWindow);
 
 }  // namespace quon

@@ -13,6 +13,7 @@
 #include "driver/params/frm_param2.h"
 #include "driver/params/param2_texts.h"
 #include "support/check_box_click.h"
+#include "support/driver_app.h"
 #include "support/forwarding_box.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -189,6 +190,48 @@ TEST_F(Param2Window, AnAddressWithALineBreakReadsBackTheSameAfterEverySave) {
     EXPECT_EQ(loadParam2(app.path()).QRServer, "https://qr.example.gr/\r\nq\r\nx");
     EXPECT_EQ(shared.QRServer, "https://qr.example.gr/\r\nq\r\nx") << "the running driver has what the file has";
     EXPECT_EQ(open()->txtQR()->text(), QStringLiteral("https://qr.example.gr/~q~x"));
+}
+
+// From the main window's menu of QuonDriver put together.
+class Param2FromTheMenu : public DriverAppTest {
+protected:
+    static std::vector<FrmParam2*> opened() {
+        std::vector<FrmParam2*> found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = dynamic_cast<FrmParam2*>(top); w && w->isVisible()) found.push_back(w);
+        return found;
+    }
+};
+
+TEST_F(Param2FromTheMenu, OneWindowIsBroughtForwardWithWhatItHolds) {
+    param("comcom1\r\nfin\r\nPrNLPT0\r\n");
+    start("");
+    ASSERT_TRUE(enabled(MenuItem::Parameters2));
+    window().action(MenuItem::Parameters2)->trigger();
+    ASSERT_EQ(opened().size(), 1u);
+    FrmParam2* w = opened().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_FALSE(w->isModal());
+    QTest::mouseClick(w->txtQR(), Qt::LeftButton);
+    QTest::keyClicks(w->txtQR(), QStringLiteral("https://qr.example.gr"));
+    ASSERT_TRUE(w->Changed());
+
+    // The menu again: the same window, with what it holds.
+    window().action(MenuItem::Parameters2)->trigger();
+    ASSERT_EQ(opened().size(), 1u);
+    EXPECT_EQ(opened().front(), w);
+    EXPECT_EQ(w->txtQR()->text(), QStringLiteral("https://qr.example.gr"));
+    EXPECT_TRUE(w->Changed());
+
+    prompter_.answer(Answer::Ok);  // closed without saving
+    w->exitClicked();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened().empty());
+    // Once closed, the menu opens it afresh.
+    window().action(MenuItem::Parameters2)->trigger();
+    ASSERT_EQ(opened().size(), 1u);
+    EXPECT_EQ(opened().front()->txtQR()->text(), QString());
+    opened().front()->exitClicked();
 }
 
 }  // namespace
