@@ -192,6 +192,27 @@ TEST_F(Param2Window, AnAddressWithALineBreakReadsBackTheSameAfterEverySave) {
     EXPECT_EQ(open()->txtQR()->text(), QStringLiteral("https://qr.example.gr/~q~x"));
 }
 
+// Param2.ini written by hand with every value at the edge of its field:
+// Greek, "~", blanks before and after, empty lines in the message, long
+// numbers, a delimiter of two characters. Loaded and saved untouched, it
+// reads back byte for byte.
+TEST_F(Param2Window, AFileAtTheEdgesOfItsFieldsIsSavedBackAsItWas) {
+    const std::string file = utf8ToWin1253(
+        "[eMailSend]=True\r\n[taxConnect]=True\r\n[eMailSelString]=  ΤΙΜΟΛΟΓΙΟ ~ ΠΩΛΗΣΗΣ  \r\n"
+        "[eMailTitle]=Παραστατικό αρ. 12345678901234567890 ~ \r\n"
+        "[eMailMessage]=Αγαπητέ πελάτη,~~  επισυνάπτεται το παραστατικό.  ~~~Ευχαριστούμε \r\n"
+        "[taxEKeep]=True\r\n[webServer]=https://tax.example.gr:8443/~shop/upload?id=123456789012345  \r\n"
+        "[delimiter]=;;\r\n[QR Server]= https://qr.example.gr/~q/~ \r\n");
+    app.write("Param2.ini", file);
+    auto w = shownWindow();
+    EXPECT_EQ(w->eMailSelString()->text(), QString::fromUtf8("  ΤΙΜΟΛΟΓΙΟ ~ ΠΩΛΗΣΗΣ  "));
+    clickBox(w->taxConnect());
+    clickBox(w->taxConnect());
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter.texts().back(), param2_text::kSaved);
+    EXPECT_EQ(param2(), file);
+}
+
 // From the main window's menu of QuonDriver put together.
 class Param2FromTheMenu : public DriverAppTest {
 protected:
