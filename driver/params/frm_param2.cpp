@@ -123,9 +123,10 @@ FrmParam2::FrmParam2(Param2EditorDeps deps, QWidget* parent) : QWidget(parent, Q
 
     loadControls();
 
-    // Any edit of a text box and any click on a check box is a change.
+    // Any edit of a text box and any click on a check box is a change; a text
+    // an assistive technology puts in a box (setText) is an edit too.
     for (QLineEdit* edit : {eMailSelString_, eMailTitle_, txtWebServer_, txtDelimiter_, txtQR_})
-        connect(edit, &QLineEdit::textEdited, this, [this] { setChanged(true); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { setChanged(true); });
     connect(eMailMessage_, &QPlainTextEdit::textChanged, this, [this] { setChanged(true); });
     for (QCheckBox* box : {chkEI_, taxConnect_, taxEkeep_})
         connect(box, &QCheckBox::clicked, this, [this] { setChanged(true); });

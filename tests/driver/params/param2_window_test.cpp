@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QTest>
 
 #include "common/codec.h"
@@ -211,6 +213,20 @@ TEST_F(Param2Window, AFileAtTheEdgesOfItsFieldsIsSavedBackAsItWas) {
     QTest::mouseClick(w->saveButton(), Qt::LeftButton);
     EXPECT_EQ(prompter.texts().back(), param2_text::kSaved);
     EXPECT_EQ(param2(), file);
+}
+
+// What an assistive technology (a screen reader, voice control) puts in a
+// box is an edit as typing is: the window has something to save, and saves it.
+TEST_F(Param2Window, ATextSetThroughAccessibilityIsAnEditAndIsSaved) {
+    auto w = shownWindow();
+    QAccessibleInterface* qr = QAccessible::queryAccessibleInterface(w->txtQR());
+    ASSERT_NE(qr, nullptr);
+    ASSERT_NE(qr->editableTextInterface(), nullptr);
+    qr->editableTextInterface()->insertText(0, QStringLiteral("https://qr.example.gr"));
+    EXPECT_TRUE(w->Changed());
+    ASSERT_TRUE(w->saveButton()->isEnabled());
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(loadParam2(app.path()).QRServer, "https://qr.example.gr");
 }
 
 // From the main window's menu of QuonDriver put together.
