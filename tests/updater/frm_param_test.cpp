@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/qt/unsaved_edits.h"
 #include "support/check_box_click.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
@@ -182,6 +183,22 @@ TEST_F(FrmParamTest, ALatencyLongerThanItsBoxIsKeptAndOnlyTypingIsLimited) {
     w.txtlat()->selectAll();
     QTest::keyClicks(w.txtlat(), QStringLiteral("12345"));
     EXPECT_EQ(w.txtlat()->text(), QStringLiteral("123"));
+}
+
+// The driver asks the program to close as it ends (the close message), and
+// nobody may be there to answer the window's question: its edits are dropped
+// and it closes without asking.
+TEST_F(FrmParamTest, AnEndFromOutsideDropsItsEditsAndItClosesWithoutAsking) {
+    FrmParam w(prompter_, dir_.path());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    clickBox(w.bverbose());
+    ASSERT_TRUE(w.Changed());
+    EXPECT_EQ(quon::dropUnsavedEdits("the program was asked to close"), 1);
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(prompter_.shown().empty());
+    EXPECT_EQ(loadParam3(dir_.path()), stored_) << "nothing saved";
 }
 
 TEST_F(FrmParamTest, AFailedSaveLeavesTheFileAsItWas) {

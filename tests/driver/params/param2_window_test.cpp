@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "common/codec.h"
+#include "common/qt/unsaved_edits.h"
 #include "common/device/box_settings.h"
 #include "common/text_file.h"
 #include "component/web_update_box.h"
@@ -227,6 +228,21 @@ TEST_F(Param2Window, ATextSetThroughAccessibilityIsAnEditAndIsSaved) {
     ASSERT_TRUE(w->saveButton()->isEnabled());
     QTest::mouseClick(w->saveButton(), Qt::LeftButton);
     EXPECT_EQ(loadParam2(app.path()).QRServer, "https://qr.example.gr");
+}
+
+// The program is ended from outside (SIGTERM, the close message): nobody
+// answers the question, and its answer Cancel would keep the window, and the
+// program, for ever. The edits are dropped and the window closes.
+TEST_F(Param2Window, AnEndFromOutsideDropsItsEditsAndItClosesWithoutAsking) {
+    auto w = shownWindow();
+    QTest::mouseClick(w->txtWebServer(), Qt::LeftButton);
+    QTest::keyClicks(w->txtWebServer(), QStringLiteral("https://tax.example.gr"));
+    ASSERT_TRUE(w->Changed());
+    EXPECT_EQ(dropUnsavedEdits("the program was asked to end"), 1);
+    EXPECT_FALSE(w->Changed());
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_FALSE(fs::exists(app / "Param2.ini")) << "nothing saved";
 }
 
 // From the main window's menu of QuonDriver put together.
