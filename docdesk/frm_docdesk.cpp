@@ -62,14 +62,19 @@ FrmDocDesk::FrmDocDesk(IPrompter& prompter, std::filesystem::path folder, QWidge
         if (oneDigit) box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 4);
         boxes_[i] = box;
         fields->addRow(qt(text::fieldName(field)), box);
-        connect(box, &QLineEdit::textEdited, this, [this, field, box](const QString& typed) {
+        // Whatever put the text there, the keyboard or an assistive
+        // technology (a screen reader, voice control) through setText: what
+        // the box shows is what is kept.
+        connect(box, &QLineEdit::textChanged, this, [this, field, box](const QString& typed) {
             const int index = selected();
-            if (index < 0) return;
+            if (showing_ || index < 0) return;
             const std::string utf8 = typed.toStdString();
             if (!editor_.refusal(field, utf8).empty()) {
                 // The box goes back to what is stored before the message says why.
                 const int cursor = box->cursorPosition();
+                showing_ = true;
                 box->setText(q(editor_.shown(index, field)));
+                showing_ = false;
                 box->setCursorPosition(std::max(0, cursor - 1));
             }
             if (!editor_.edit(index, field, utf8)) return;
@@ -129,10 +134,12 @@ void FrmDocDesk::showList(int selectedIndex) {
 
 void FrmDocDesk::showSelected() {
     const int index = selected();
+    showing_ = true;
     for (std::size_t i = 0; i < kDocTypeFieldCount; ++i) {
         boxes_[i]->setEnabled(index >= 0);
         boxes_[i]->setText(index >= 0 ? q(editor_.shown(index, docTypeField(i))) : QString());
     }
+    showing_ = false;
     delete_->setEnabled(index >= 0);
 }
 

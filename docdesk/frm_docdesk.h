@@ -39,6 +39,7 @@ private:
     QListWidget* list_ = nullptr;
     std::array<QLineEdit*, kDocTypeFieldCount> boxes_{};
     QPushButton* delete_ = nullptr;
+    bool showing_ = false;  // the boxes are being set from the editor: no edit
 };
 
 }  // namespace quon::docdesk

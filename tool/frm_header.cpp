@@ -45,11 +45,14 @@ FrmHeader::FrmHeader(HeaderDeps deps, QWidget* parent) : ToolWindow(parent), lin
         grid->addWidget(size, n - 1, 1);
 
         const int line = n - 1;
-        connect(text, &QLineEdit::textEdited, this, [this, line](const QString& typed) {
-            lines_.textEdited(line, utf8(typed));
+        // Whatever put the text there, the keyboard or an assistive
+        // technology (a screen reader, voice control) through setText: what
+        // the box shows is what is saved.
+        connect(text, &QLineEdit::textChanged, this, [this, line](const QString& typed) {
+            if (!showing_) lines_.textEdited(line, utf8(typed));
         });
-        connect(size, &QLineEdit::textEdited, this, [this, line](const QString& typed) {
-            lines_.sizeEdited(line, utf8(typed));
+        connect(size, &QLineEdit::textChanged, this, [this, line](const QString& typed) {
+            if (!showing_) lines_.sizeEdited(line, utf8(typed));
         });
         text->installEventFilter(this);
         size->installEventFilter(this);
@@ -115,12 +118,14 @@ FrmHeader::FrmHeader(HeaderDeps deps, QWidget* parent) : ToolWindow(parent), lin
 }
 
 void FrmHeader::showLines() {
+    showing_ = true;
     for (int n = 0; n < kHeaderLineCount; ++n) {
         const auto i = static_cast<std::size_t>(n);
         // Only a different text is set: setting a box moves its cursor.
         if (utf8(texts_[i]->text()) != lines_.text(n)) texts_[i]->setText(q(lines_.text(n)));
         if (utf8(sizes_[i]->text()) != lines_.size(n)) sizes_[i]->setText(q(lines_.size(n)));
     }
+    showing_ = false;
     lblHeadChanges_->setText(q(lines_.changesLeft()));
 }
 

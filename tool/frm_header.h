@@ -44,6 +44,7 @@ private:
 
     HeaderLines lines_;
     bool activated_ = false;
+    bool showing_ = false;  // the boxes are being set from lines_: no edit
     std::array<QLineEdit*, kHeaderLineCount> texts_{};
     std::array<QLineEdit*, kHeaderLineCount> sizes_{};
     QLabel* lblHeadChanges_ = nullptr;

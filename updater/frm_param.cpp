@@ -8,6 +8,7 @@
 
 #include "common/codec.h"
 #include "common/number_text.h"
+#include "common/qt/typing_limit.h"
 #include "updater/param3_file.h"
 #include "updater/window_texts.h"
 
@@ -71,7 +72,7 @@ FrmParam::FrmParam(IPrompter& prompter, std::filesystem::path appFolder, QWidget
     lblLat->setObjectName(QStringLiteral("lblLat"));
     txtlat_ = new QLineEdit(QStringLiteral("0"), this);
     txtlat_->setObjectName(QStringLiteral("txtlat"));
-    txtlat_->setMaxLength(3);
+    limitTyping(*txtlat_, 3);
     auto* label1 = new QLabel(qt(text::kDeviceList), this);
     label1->setObjectName(QStringLiteral("Label1"));
     txtBoxes_ = new QPlainTextEdit(this);

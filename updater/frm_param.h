@@ -13,10 +13,11 @@
 #include <filesystem>
 
 #include "common/prompter.h"
+#include "common/qt/unsaved_edits.h"
 
 namespace quon::updater {
 
-class FrmParam final : public QDialog {
+class FrmParam final : public QDialog, public HoldsUnsavedEdits {
 public:
     FrmParam(IPrompter& prompter, std::filesystem::path appFolder, QWidget* parent = nullptr);
 
@@ -24,6 +25,10 @@ public:
     void setChanged(bool changed);
 
     void saveClick();
+
+    // The program ends on a request from outside: nobody is asked.
+    bool hasUnsavedEdits() const override { return changed_; }
+    void dropUnsavedEdits() override { setChanged(false); }
 
     QCheckBox* bautoStart() const { return bautoStart_; }
     QCheckBox* bverbose() const { return bverbose_; }

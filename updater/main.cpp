@@ -12,6 +12,7 @@
 #include "common/qt/local_peers.h"
 #include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
+#include "common/qt/unsaved_edits.h"
 #include "updater/frm_param.h"
 #include "updater/frm_service.h"
 #include "updater/param3_file.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     // Closing the window ends the program, as its close box does.
     quon::PeerListener listener(quon::updater::text::kTitle, [&frmservice](pid_t asker) {
         quon::logLine("asked to close by process " + std::to_string(asker) + " with the close message");
+        // Nobody may be there to answer the parameters window's question.
+        quon::dropUnsavedEdits("the program was asked to close");
         frmservice.close();
     });
     if (!listener.listening())

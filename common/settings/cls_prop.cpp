@@ -87,8 +87,11 @@ bool saveParam2(const fs::path& folder, const clsProp& prop) {
         switch (f.kind) {
             case Kind::Truth: value = truthWord(prop.*f.truth); break;
             case Kind::Text: value = prop.*f.text; break;
-            // A line break can only be stored as "~": written raw it would cut the line.
-            case Kind::MultiLine: value = replaceAll(prop.*f.text, "\r\n", "~"); break;
+            // A line break can only be stored as "~": written raw it would cut the
+            // line. A lone CR or LF is one too (and reads back as CR LF).
+            case Kind::MultiLine:
+                value = replaceAll(replaceAll(replaceAll(prop.*f.text, "\r\n", "~"), "\r", "~"), "\n", "~");
+                break;
         }
         lines.push_back(f.key + std::string("=") + value);
     }

@@ -12,6 +12,7 @@
 
 #include "common/codec.h"
 #include "common/number_text.h"
+#include "common/qt/typing_limit.h"
 #include "driver/params/param_texts.h"
 
 namespace quon {
@@ -96,7 +97,7 @@ QWidget* FrmParam::buildLeftHalf() {
     signSt_ = named(new QLineEdit(left), "SignSt");
     signEnd_ = named(new QLineEdit(left), "SignEnd");
     for (QLineEdit* code : {signSt_, signEnd_}) {
-        code->setMaxLength(2);
+        limitTyping(*code, 2);
         code->setFixedWidth(40);
     }
     chars->addWidget(new QLabel(q(param_text::kSignCharsCaption), left));
@@ -154,7 +155,7 @@ QWidget* FrmParam::buildLeftHalf() {
     ftpUse_ = checkBox("FtpUse", param_text::kFtpUseCaption, left);
     ftpIntervalCaption_ = new QLabel(q(param_text::kFtpIntervalCaption), left);
     ftpInterval_ = named(new QLineEdit(left), "FtpInterval");
-    ftpInterval_->setMaxLength(2);
+    limitTyping(*ftpInterval_, 2);
     ftpInterval_->setFixedWidth(40);
     ftp->addWidget(ftpUse_);
     ftp->addStretch();

@@ -1,5 +1,6 @@
 #include "driver/params/frm_param2.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/codec.h"
+#include "common/qt/typing_limit.h"
 #include "common/text_file.h"
 #include "driver/params/param2_texts.h"
 
@@ -32,6 +34,23 @@ std::string storedLines(const QString& text) {
     return stored(lines);
 }
 
+// An address box has one line: a line break in its value is shown as the
+// "~" the file keeps it as, and a "~" in the box is a line break again.
+// Shown as the box's own line end it was saved as a bare LF, which ended
+// the value at the next reading of the file.
+QString shownInLine(const std::string& bytes) {
+    QString text = shown(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("~"));
+    return text;
+}
+std::string storedInLine(const QString& text) {
+    QString value = text;
+    // A line end put in by other means than typing is a line break too.
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("~")).replace(QLatin1Char('\r'), QLatin1Char('~'));
+    value.replace(QLatin1Char('\n'), QLatin1Char('~')).replace(QStringLiteral("~"), QStringLiteral("\r\n"));
+    return stored(value);
+}
+
 }  // namespace
 
 FrmParam2::FrmParam2(Param2EditorDeps deps, QWidget* parent) : QWidget(parent, Qt::Window), editor_(std::move(deps)) {
@@ -51,7 +70,7 @@ FrmParam2::FrmParam2(Param2EditorDeps deps, QWidget* parent) : QWidget(parent, Q
     taxEkeep_ = new QCheckBox(q(param2_text::kTaxKeep), this);
     txtWebServer_ = new QLineEdit(this);
     txtDelimiter_ = new QLineEdit(this);
-    txtDelimiter_->setMaxLength(1);
+    limitTyping(*txtDelimiter_, 1);
     txtDelimiter_->setAlignment(Qt::AlignCenter);
     txtDelimiter_->setFixedWidth(40);
     QFont bold = txtDelimiter_->font();
@@ -104,9 +123,10 @@ FrmParam2::FrmParam2(Param2EditorDeps deps, QWidget* parent) : QWidget(parent, Q
 
     loadControls();
 
-    // Any edit of a text box and any click on a check box is a change.
+    // Any edit of a text box and any click on a check box is a change; a text
+    // an assistive technology puts in a box (setText) is an edit too.
     for (QLineEdit* edit : {eMailSelString_, eMailTitle_, txtWebServer_, txtDelimiter_, txtQR_})
-        connect(edit, &QLineEdit::textEdited, this, [this] { setChanged(true); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { setChanged(true); });
     connect(eMailMessage_, &QPlainTextEdit::textChanged, this, [this] { setChanged(true); });
     for (QCheckBox* box : {chkEI_, taxConnect_, taxEkeep_})
         connect(box, &QCheckBox::clicked, this, [this] { setChanged(true); });
@@ -128,9 +148,9 @@ void FrmParam2::loadControls() {
     taxConnect_->setChecked(p.sendTaxFiles);
     taxEkeep_->setChecked(p.createTaxFiles);
     taxEkeep_->setEnabled(editor_.keepingEditable());
-    txtWebServer_->setText(shownLines(p.webServer));
+    txtWebServer_->setText(shownInLine(p.webServer));
     txtDelimiter_->setText(shown(p.sDelimiter));
-    txtQR_->setText(shownLines(p.QRServer));
+    txtQR_->setText(shownInLine(p.QRServer));
 }
 
 clsProp FrmParam2::fromControls() const {
@@ -141,9 +161,9 @@ clsProp FrmParam2::fromControls() const {
     p.eMailMessage = storedLines(eMailMessage_->toPlainText());
     p.sendTaxFiles = taxConnect_->isChecked();
     p.createTaxFiles = taxEkeep_->isChecked();
-    p.webServer = stored(txtWebServer_->text());
+    p.webServer = storedInLine(txtWebServer_->text());
     p.sDelimiter = stored(txtDelimiter_->text());
-    p.QRServer = stored(txtQR_->text());
+    p.QRServer = storedInLine(txtQR_->text());
     return p;
 }
 
@@ -167,6 +187,15 @@ void FrmParam2::closeEvent(QCloseEvent* event) {
 }
 
 FrmParam2* openParam2Window(Param2EditorDeps deps, QWidget* mainWindow) {
+    // One window: two would each save over the other's changes.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* open = dynamic_cast<FrmParam2*>(top);
+        if (!open || !open->isVisible()) continue;  // a closed one is about to be deleted
+        if (open->isMinimized()) open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     auto* window = new FrmParam2(std::move(deps), nullptr);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (mainWindow) {

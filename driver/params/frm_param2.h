@@ -9,11 +9,12 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "common/qt/unsaved_edits.h"
 #include "driver/params/param2_editor.h"
 
 namespace quon {
 
-class FrmParam2 final : public QWidget {
+class FrmParam2 final : public QWidget, public HoldsUnsavedEdits {
 public:
     explicit FrmParam2(Param2EditorDeps deps, QWidget* parent = nullptr);
 
@@ -34,6 +35,10 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* cmkKey() const { return cmkKey_; }
     QPushButton* cmDexit() const { return cmDexit_; }
+
+    // The program ends on a request from outside: nobody is asked.
+    bool hasUnsavedEdits() const override { return changed_; }
+    void dropUnsavedEdits() override { setChanged(false); }
 
     // The window's clicks, callable from tests.
     void save();
@@ -64,7 +69,8 @@ private:
 };
 
 // Opens the window without blocking, its top-left corner at the top-right
-// corner of `mainWindow`. It deletes itself when closed.
+// corner of `mainWindow`. It deletes itself when closed. While it is open,
+// opening it again brings it forward with what it holds.
 FrmParam2* openParam2Window(Param2EditorDeps deps, QWidget* mainWindow);
 
 }  // namespace quon

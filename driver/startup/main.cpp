@@ -14,6 +14,7 @@
 #include "common/qt/local_peers.h"
 #include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
+#include "common/qt/unsaved_edits.h"
 #include "driver/config/startup_flags.h"
 #include "driver/config/startup_texts.h"
 #include "driver/output/cups_printer_system.h"
@@ -23,6 +24,18 @@
 #include "driver/startup/program_end.h"
 #include "driver/startup/quon_driver_app.h"
 #include "driver/startup/startup_module.h"
+
+namespace {
+
+// An end asked for from outside: the program closes as from its "Έξοδος"
+// menu, and ends even if a window still refused to close (Qt's quit() gives
+// way to any window that ignores its close).
+void endAsked(quon::QuonDriverApp& driver, const std::string& reason) {
+    if (driver.window()) driver.window()->exitProgram(reason);
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     quon::installQtLogFilter();
@@ -80,15 +93,15 @@ int main(int argc, char** argv) {
                       ", folder " + currentFolder.string());
         quon::watchProgramEnd([&driver, &dialogs, &endRequested, &looping] {
             // A box waiting for a click would hold the end back for ever:
-            // nobody is going to answer it now.
+            // nobody is going to answer it now, nor a window's question
+            // about its unsaved edits.
             dialogs.answerUnattended();
+            quon::dropUnsavedEdits("the program was asked to end");
             endRequested = true;
             // During start-up the end comes once start() returns (a quit
             // asked before the event loop runs would be lost).
             if (!looping) return;
-            if (driver.window()) driver.window()->exitProgram("an end was requested");  // as "Έξοδος" does
-            else
-                QApplication::quit();
+            endAsked(driver, "an end was requested");
         });
     }
     auto started = driver.start(commandLine);
@@ -111,7 +124,8 @@ int main(int argc, char** argv) {
     // only; a caption another running driver holds stays that driver's.
     quon::PeerListener listener(quon::texts::kDriverTitle, [&driver](pid_t asker) {
         quon::logProgramEnd("asked to close by process " + std::to_string(asker) + " with the close message");
-        driver.window()->exitProgram("the close message");
+        quon::dropUnsavedEdits("the program was asked to close");
+        endAsked(driver, "the close message");
     });
     if (!listener.listening())
         quon::logWarning("not listening for the close message: " + listener.error().toStdString());

@@ -238,6 +238,19 @@ TEST_F(TaxFiles, TheKeyProvesTheBodyWithoutTravelling) {
     EXPECT_EQ(headers.find("s3cret-key"), std::string::npos);
 }
 
+// As the guides tell it: deleting Keys/<serial>.key removes the key, and the
+// uploads go on without its proof.
+TEST_F(TaxFiles, ADeletedKeyFileRemovesTheKey) {
+    ASSERT_TRUE(keys.store("ABC12345678", "s3cret-key"));
+    fs::remove(folder.dir() / "Keys" / "abc12345678.key");
+    EXPECT_EQ(keys.load("ABC12345678"), std::nullopt);
+
+    Receiver receiver(server.path(), 200, "15");
+    UploadOutcome outcome = TaxUploader(folder, keys, 5000).send("ABC12345678", receiver.url(), false);
+    ASSERT_EQ(outcome.code, kUploadSent) << outcome.detail;
+    EXPECT_EQ(ReadWholeFile(receiver.request(1) / "headers.txt").find("X-Quon-Signature"), std::string::npos);
+}
+
 TEST(KeyStore, HmacSha256MatchesTheStandardVector) {
     // RFC 4231, test case 2.
     EXPECT_EQ(hmacSha256Hex("Jefe", "what do ya want for nothing?"),

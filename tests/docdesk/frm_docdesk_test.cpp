@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QTest>
 
 #include "common/codec.h"
@@ -113,6 +115,42 @@ TEST_F(DocDeskWindow, TypesGreekIntoTheChosenTypeAndSaves) {
     EXPECT_EQ(saved.copyTexts[1], utf8ToWin1253("αντίγραφο πελάτη"));
     EXPECT_EQ(saved.copies(), 2);
     EXPECT_EQ(stored(1), typeNamed("ΑΠΟΔΕΙΞΗ"));
+}
+
+// A screen reader or voice control sets a box's text through its accessible
+// interface (QLineEdit::setText, not a key press): what the box shows is what
+// is saved, and what the field cannot hold is refused as when typed.
+TEST_F(DocDeskWindow, TextSetThroughAccessibilityIsWhatIsSaved) {
+    auto window = open();
+    auto* list = child<QListWidget>(window.get(), "typeList");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(list->currentRow(), 1);
+    QAccessibleInterface* replacement =
+        QAccessible::queryAccessibleInterface(child<QLineEdit>(window.get(), "replacementText"));
+    QAccessibleInterface* key = QAccessible::queryAccessibleInterface(child<QLineEdit>(window.get(), "keyText"));
+    QAccessibleInterface* copies = QAccessible::queryAccessibleInterface(child<QLineEdit>(window.get(), "copyCount"));
+    ASSERT_TRUE(replacement && key && copies);
+    replacement->setText(QAccessible::Value, u("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ"));
+    ASSERT_NE(key->editableTextInterface(), nullptr);
+    key->editableTextInterface()->replaceText(0, 9, u("Τιμολόγιο"));
+    EXPECT_EQ(list->item(1)->text(), u("2. Τιμολόγιο"));
+    copies->setText(QAccessible::Value, u("3"));
+    EXPECT_TRUE(window->editor().changed());
+    EXPECT_TRUE(prompter.shown().empty());
+
+    QTest::mouseClick(child<QPushButton>(window.get(), "save"), Qt::LeftButton);
+    const DocumentType saved = stored(2);
+    EXPECT_EQ(saved.keyText, utf8ToWin1253("Τιμολόγιο"));
+    EXPECT_EQ(saved.replacementText, utf8ToWin1253("ΤΙΜΟΛΟΓΙΟ ΠΩΛΗΣΗΣ"));
+    EXPECT_EQ(saved.copies(), 3);
+
+    // A flag that is not one digit is refused, and the box shows what is kept.
+    const std::size_t told = prompter.shown().size();
+    auto* reprint = child<QLineEdit>(window.get(), "reprintFlag");
+    QAccessible::queryAccessibleInterface(reprint)->setText(QAccessible::Value, u("x"));
+    EXPECT_EQ(reprint->text(), u("0"));
+    EXPECT_EQ(prompter.shown().size(), told + 1) << "told why";
+    EXPECT_FALSE(window->editor().changed());
 }
 
 TEST_F(DocDeskWindow, RefusesWhatTheFieldCannotHold) {

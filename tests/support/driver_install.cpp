@@ -75,7 +75,7 @@ DriverProcess::~DriverProcess() {
 bool DriverProcess::start() {
     std::error_code ec;
     fs::remove(install_.work() / "Serial.Num", ec);
-    return startWith({"-h"});
+    return display_.empty() ? startWith({"-h"}) : startWith({});
 }
 
 int DriverProcess::runCommandLine(const std::vector<std::string>& args, std::chrono::milliseconds timeout) {
@@ -99,7 +99,8 @@ bool DriverProcess::startWith(const std::vector<std::string>& args) {
     const std::string program = (install_.program() / "QuonDriver").string();
     const std::string log = (install_.work() / "driver.log").string();
     const std::string work = install_.work().string();
-    std::vector<std::string> env = headlessEnvironment(install_.runtime(), install_.drive(), true);
+    std::vector<std::string> env = headlessEnvironment(install_.runtime(), install_.drive(), display_.empty());
+    if (!display_.empty()) env.push_back("DISPLAY=" + display_);
     env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

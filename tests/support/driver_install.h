@@ -59,6 +59,9 @@ public:
     // Starts the program (hidden, "-h"); its output goes to driver.log in the
     // current folder. False when it could not be started.
     bool start();
+    // From here on the program runs on this X display (":N") with its main
+    // window shown (no "-h"), where someone could click; empty: headless.
+    void showOn(std::string display) { display_ = std::move(display); }
     // Runs the program for one command line (`args`, e.g. "1 makezreport 0
     // 0 0") in the current folder and waits for its end, at most `timeout`;
     // its exit code, -1 when it had to be killed or could not be started.
@@ -82,6 +85,7 @@ private:
     bool reap(int signal);
     const DriverInstall& install_;
     std::vector<std::string> extraEnvironment_;
+    std::string display_;
     pid_t pid_ = -1;
 };
 

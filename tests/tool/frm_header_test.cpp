@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <algorithm>
 
@@ -312,6 +314,38 @@ TEST_F(HeaderWindow, ClosingWithEditsOffersToSave) {
     EXPECT_FALSE(w4->isVisible());
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(device.recording.commands().empty());
+}
+
+// A screen reader or voice control sets a box's text through its accessible
+// interface (QLineEdit::setText, not a key press): the window saves what its
+// boxes show, whatever put it there, and asks before closing with it unsaved.
+TEST_F(HeaderWindow, TextSetThroughAccessibilityIsWhatIsSaved) {
+    current.write("Header.Box", padded("ΠΑΛΙΟ") + "1\r\n" + padded("ΟΔΟΣ") + "1\r\n");
+    auto w = open();
+    ASSERT_EQ(w->LogoL(1)->text(), u("ΠΑΛΙΟ") + QString(27, QLatin1Char(' ')));
+    QAccessibleInterface* line1 = QAccessible::queryAccessibleInterface(w->LogoL(1));
+    QAccessibleInterface* size1 = QAccessible::queryAccessibleInterface(w->LogoLS(1));
+    QAccessibleInterface* line2 = QAccessible::queryAccessibleInterface(w->LogoL(2));
+    ASSERT_TRUE(line1 && size1 && line2);
+    line1->setText(QAccessible::Value, u("ΚΑΦΕΤΕΡΙΑ"));
+    size1->setText(QAccessible::Value, QStringLiteral("2"));
+    ASSERT_NE(line2->editableTextInterface(), nullptr);
+    line2->editableTextInterface()->replaceText(0, 4, u("ΛΕΩΦΟΡΟΣ"));
+    EXPECT_TRUE(w->lines().headerChanged());
+
+    prompter.answer(Answer::Ok).answer(Answer::Cancel);  // saved, not sent
+    w->save()->click();
+    EXPECT_EQ(current.read("Header.Box").substr(0, 70),
+              padded("ΚΑΦΕΤΕΡΙΑ") + "2\r\n" + padded("ΛΕΩΦΟΡΟΣ") + "1\r\n");
+    EXPECT_FALSE(w->lines().headerChanged());
+
+    // Set so and left unsaved, closing asks.
+    auto w2 = open();
+    QAccessible::queryAccessibleInterface(w2->LogoL(6))->setText(QAccessible::Value, u("ΤΗΛ"));
+    prompter.asked.clear();
+    prompter.answer(Answer::Cancel);
+    w2->cmDexit()->click();
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{kCloseQuestion});
 }
 
 TEST_F(HeaderWindow, AHeaderBoxThatCannotBeWrittenIsToldAndTheEditsStay) {

@@ -6,9 +6,12 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 
+#include "common/qt/unsaved_edits.h"
+#include "support/check_box_click.h"
 #include "support/qt_app.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -17,6 +20,7 @@
 
 namespace quon::updater {
 namespace {
+using quon::testing::clickBox;
 using quon::testing::ScriptedPrompter;
 using quon::testing::ShownBox;
 using quon::testing::TempDir;
@@ -51,7 +55,6 @@ TEST_F(FrmParamTest, ItShowsTheFileUnchanged) {
     EXPECT_TRUE(w.bSupressError()->isChecked());
     EXPECT_EQ(w.txtBoxes()->toPlainText().toStdString(), "ABC12345678\nXYZ87654321");
     EXPECT_EQ(w.txtlat()->text().toStdString(), "120");
-    EXPECT_EQ(w.txtlat()->maxLength(), 3);
     EXPECT_FALSE(w.Changed());
     EXPECT_FALSE(w.save()->isEnabled());
     EXPECT_EQ(w.save()->toolTip().toStdString(), "Αποθήκευση Αλλαγών");
@@ -149,6 +152,53 @@ TEST_F(FrmParamTest, ABadLatencyChangesNothing) {
         EXPECT_EQ(prompter_.shown()[0].icon, MsgIcon::Warning);
         EXPECT_TRUE(w.Changed());
     }
+}
+
+// The latency box takes three characters from the keyboard; a longer
+// latency in Param3.ini ("[svrlt]=1000", "-120") is shown whole and saved
+// back as it is.
+TEST_F(FrmParamTest, ALatencyLongerThanItsBoxIsKeptAndOnlyTypingIsLimited) {
+    for (const std::int16_t latency : std::initializer_list<std::int16_t>{1000, -120, 32767}) {
+        SCOPED_TRACE(latency);
+        stored_.svrLat = latency;
+        ASSERT_TRUE(saveParam3(dir_.path(), stored_));
+        ASSERT_TRUE(installParam3(dir_.path()));
+        const std::string before = param3();
+        prompter_ = ScriptedPrompter{};
+        FrmParam w(prompter_, dir_.path());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.txtlat()->text(), QString::number(latency));
+        // An edit elsewhere, undone, and saved.
+        clickBox(w.bverbose());
+        clickBox(w.bverbose());
+        QTest::mouseClick(w.save(), Qt::LeftButton);
+        EXPECT_EQ(param3(), before);
+        EXPECT_EQ(GetProp().svrLat, latency);
+    }
+    FrmParam w(prompter_, dir_.path());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.txtlat(), Qt::LeftButton);
+    w.txtlat()->selectAll();
+    QTest::keyClicks(w.txtlat(), QStringLiteral("12345"));
+    EXPECT_EQ(w.txtlat()->text(), QStringLiteral("123"));
+}
+
+// The driver asks the program to close as it ends (the close message), and
+// nobody may be there to answer the window's question: its edits are dropped
+// and it closes without asking.
+TEST_F(FrmParamTest, AnEndFromOutsideDropsItsEditsAndItClosesWithoutAsking) {
+    FrmParam w(prompter_, dir_.path());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    clickBox(w.bverbose());
+    ASSERT_TRUE(w.Changed());
+    EXPECT_EQ(quon::dropUnsavedEdits("the program was asked to close"), 1);
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(prompter_.shown().empty());
+    EXPECT_EQ(loadParam3(dir_.path()), stored_) << "nothing saved";
 }
 
 TEST_F(FrmParamTest, AFailedSaveLeavesTheFileAsItWas) {

@@ -81,6 +81,24 @@ TEST(Param2, SaveWritesTheTemporaryFileInOrderAndRoundTrips) {
     EXPECT_EQ(loadParam2(dir.path()), q);
 }
 
+TEST(Param2, EveryLineEndOfAValueOfSeveralLinesIsStoredAsALineBreak) {
+    TempDir dir;
+    clsProp p;
+    p.eMailMessage = "a\nb\rc\r\nd";
+    p.webServer = "https://tax.example/\nx";
+    p.QRServer = "https://qr.example/\r";
+    ASSERT_TRUE(saveParam2(dir.path(), p));
+    ASSERT_TRUE(installParam2(dir.path()));
+    const std::string file = dir.read("Param2.ini");
+    EXPECT_NE(file.find("[eMailMessage]=a~b~c~d\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("[webServer]=https://tax.example/~x\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("[QR Server]=https://qr.example/~\r\n"), std::string::npos) << file;
+    const clsProp back = loadParam2(dir.path());
+    EXPECT_EQ(back.eMailMessage, "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(back.webServer, "https://tax.example/\r\nx");
+    EXPECT_EQ(back.QRServer, "https://qr.example/\r\n");
+}
+
 TEST(Param2, AFailedSaveLeavesTheOldFileWhole) {
     TempDir dir;
     clsProp old;

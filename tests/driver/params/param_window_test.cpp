@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "component/web_update_box.h"
+#include "common/codec.h"
 #include "common/device/box_settings.h"
 #include "driver/params/frm_param.h"
 #include "driver/params/param_texts.h"
@@ -169,6 +171,60 @@ TEST_F(ParamWindow, ADoubleClickOnThePortFindsTheDevice) {
     QCoreApplication::sendEvent(w->comList()->lineEdit(), &click);
     EXPECT_EQ(prompter.texts().back(), std::string(param_text::kDeviceFoundOnPort) + "COM1");
     EXPECT_EQ(w->windowTitle().toStdString(), std::string(param_text::kTitleWithSerial) + BoxSerial(box, "com1") + "]");
+}
+
+// A hand-edited Param.ini may hold codes and an interval longer than their
+// boxes: they are shown whole and saved back as they are. The limit is on
+// what is typed.
+TEST_F(ParamWindow, ValuesLongerThanTheirBoxesAreKeptAndOnlyTypingIsLimited) {
+    const std::string file = "com1\r\nfinFTP:host|user|secret|in|ans|/pos/in\r\nSst155\r\nSen200\r\n"
+                             "PrN/out/a.prn\r\nFTP1\r\nFTI120\r\n";
+    app.write("Param.ini", file);
+    auto w = open();
+    EXPECT_EQ(w->SignSt()->text(), QStringLiteral("155"));
+    EXPECT_EQ(w->SignEnd()->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->FtpInterval()->text(), QStringLiteral("120"));
+    w->saveButton()->click();
+    const std::string saved = app.read("Param.ini");
+    for (const char* line : {"\r\nSst155\r\n", "\r\nSen200\r\n", "\r\nFTI120\r\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+    // Typed, each box takes two characters.
+    app.write("Param.ini", file);
+    auto typed = open();
+    for (QLineEdit* code : {typed->SignSt(), typed->SignEnd(), typed->FtpInterval()}) {
+        SCOPED_TRACE(code->objectName().toStdString());
+        QTest::mouseClick(code, Qt::LeftButton);
+        QApplication::processEvents();  // the entry selects the first two characters
+        QTest::keyClick(code, Qt::Key_End);
+        QTest::keyClicks(code, QStringLiteral("9"));
+        EXPECT_EQ(code->text().size(), 3) << "nothing added to a longer value";
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("4321"));
+        EXPECT_EQ(code->text(), QStringLiteral("43"));
+    }
+}
+
+// Param.ini written by hand with every value at the edge of its field: long
+// numbers, "~", Greek, blanks inside values, every flag on and an FTP source.
+// Loaded and saved untouched, it reads back byte for byte (a line's outer
+// blanks are not part of it, and the key order is the file's own).
+TEST_F(ParamWindow, AFileAtTheEdgesOfItsFieldsIsSavedBackAsItWas) {
+    const std::string file = utf8ToWin1253(
+        "comcom12\r\n"
+        "fin/pos/Είσοδος ~1/*.txt;FTP:ftp.example.gr|πωλήσεις|κωδ~ικός|in|ans|/pos/Απαντήσεις\r\n"
+        "sup1\r\ndos1\r\nAJE1\r\nFSx.Αποτέλεσμα\r\nGlo1\r\nautostart\r\nElo1\r\nSst255\r\nSen254\r\n"
+        "PrN/out/Εκτύπωση ~α.prn,QR=1440/2880/1440/1440;WINPΕκτυπωτής Ταμείου\r\n"
+        "Upr1\r\nIdT  Κατάστημα ~ Σύνταγμα   2\r\nSep~~ΤΕΛΟΣ ΠΑΡΑΣΤΑΤΙΚΟΥ~~\r\n4371\r\n"
+        "BuP/backup/Αντίγραφα ασφαλείας/\r\nBuZ1\r\nBuD1\r\nSiF27,64,ΥΠΟΓΡΑΦΗ ~\r\nSIN2\r\nFTP1\r\nFTI120\r\n");
+    app.write("Param.ini", file);
+    auto w = open();
+    EXPECT_EQ(w->IdTxt()->text(), QString::fromUtf8("  Κατάστημα ~ Σύνταγμα   2"));
+    w->saveButton()->click();
+    EXPECT_EQ(app.read("Param.ini"), file);
+    ASSERT_EQ(refreshedWith.size(), 0u);
+    QApplication::processEvents();
+    EXPECT_EQ(refreshedWith, std::vector<std::string>{"com12"});
 }
 
 }  // namespace
