@@ -14,8 +14,8 @@ int dropUnsavedEdits(const std::string& why) {
         if (!holder || !holder->hasUnsavedEdits()) continue;
         holder->dropUnsavedEdits();
         ++dropped;
-        logLine("the unsaved changes of the window \"" + window->windowTitle().toStdString() +
-                "\" were dropped: " + why);
+        logWarning("the unsaved changes of the window \"" + window->windowTitle().toStdString() +
+                   "\" were dropped: " + why);
     }
     return dropped;
 }
