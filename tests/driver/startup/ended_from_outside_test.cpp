@@ -49,6 +49,7 @@ public:
     // Keys pressed on the window, as a keyboard gives them.
     bool keys(const std::string& window, const std::vector<std::string>& names) const {
         if (xdotool({"windowfocus", "--sync", window}).exitCode != 0) return false;
+        if (names.empty()) return true;
         std::vector<std::string> args = {"key", "--clearmodifiers", "--delay", "150"};
         args.insert(args.end(), names.begin(), names.end());
         return xdotool(args).exitCode == 0;
@@ -68,6 +69,11 @@ TEST(EndedFromOutside, SigtermEndsTheDriverWhileParametersIIHoldsAnUnsavedChange
     DriverInstall install(root.path());
     install.writeSettings({{(root / "in" / "*.txt").string()}, {(root / "out.prn").string()}, ""});
     install.writePortMap("com1 = emulated\n");
+    // Signing not started by itself: the status window, captioned like the
+    // main window, stays away.
+    std::string params = readBytes(install.program() / "Param.ini");
+    params.erase(params.find("autostart\r\n"), 11);
+    dropFile(install.program() / "Param.ini", params);
     DriverProcess driver(install);
     driver.showOn(display.name());
     // The menu bar taken with the Alt key, as on the shop's desktops.
@@ -76,14 +82,18 @@ TEST(EndedFromOutside, SigtermEndsTheDriverWhileParametersIIHoldsAnUnsavedChange
     ASSERT_TRUE(driver.waitUntilOnLine(20s)) << driver.log();
 
     // The main window: captioned with the program's name until it is first
-    // activated, with the installation's identity after.
+    // activated, with the installation's identity from then on.
     std::string main;
     auto found = [&] {
         main = screen.windowOf(driver.pid(), "QuonDriver");
-        if (main.empty()) main = screen.windowOf(driver.pid(), "e2e");
+        if (main.empty()) main = screen.windowOf(driver.pid(), "ΕΑΦΔΣΣ: e2e");
         return !main.empty();
     };
     ASSERT_TRUE(waitFor(found, 20s)) << "no main window\n" << driver.log();
+    // Given the keyboard, and active once its caption says so.
+    ASSERT_TRUE(screen.keys(main, {}));
+    ASSERT_TRUE(waitFor([&] { return screen.windowOf(driver.pid(), "ΕΑΦΔΣΣ: e2e") == main; }, 20s))
+        << driver.log();
     // "Προγραμματισμός" > "Παράμετροι" > "Παράμετροι ΙΙ && επικοινωνία ΓΓΠΣ".
     ASSERT_TRUE(screen.keys(main, {"alt", "Right", "Down", "Right", "Down", "Return"}));
     std::string param2;
