@@ -5,10 +5,12 @@
 #include "common/device/box_settings.h"
 #include "common/device/result_codes.h"
 #include "common/number_text.h"
+#include "common/paths.h"
 #include "common/settings/cls_prop.h"
 #include "common/text_file.h"
 #include "driver/engine/pickup/spool_folder.h"
 #include "driver/greek/greek437g.h"
+#include "driver/operations/backup.h"
 #include "driver/operations/history_cleanup.h"
 #include "driver/operations/operation_texts.h"
 
@@ -194,7 +196,16 @@ CommandAnswer Operation::createBackupFiles() {
 
     if (!d_.backup)
         throw CommandFailure(failure::kUnexpected, "Η δημιουργία αντιγράφων ασφαλείας δεν είναι συνδεδεμένη");
-    const BatchBackup outcome = d_.backup(move, folder);
+    // A caller names a folder that is there: one that is not (a backup disk
+    // not mounted) is told, never made where nobody will look for it.
+    BatchBackup outcome;
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(fileSystemName(folder), ec)) {
+        const std::string text = utf8ToWin1253(texts::kNoSuchBackupFolder + fileSystemName(folder));
+        outcome = {kBackupNoSuchFolder, text, kBackupNoSuchFolder, text};
+    } else {
+        outcome = d_.backup(move, folder);
+    }
     if (!flags_.suppress) {
         if (outcome.codeA != 0)
             d_.prompter.message({std::string(kBackupProblemA) + "\r" + std::to_string(outcome.codeA) + "\r" +

@@ -83,16 +83,6 @@ BackupOutcome CreateBackUpFilesRt(const BackupDeps& deps, bool batch, bool move,
     // A folder is a folder with or without its final "/": the archives go
     // into it, never beside it under a name that begins with its own.
     if (backupPath.back() != '/') backupPath += '/';
-    if (batch) {
-        // A caller names a folder that is there; one that is not is a
-        // mistake to tell, not a folder to make somewhere unexpected.
-        std::error_code ec;
-        if (!fs::is_directory(backupPath, ec)) {
-            const std::string text = texts::kNoSuchBackupFolder + backupPath;
-            outcome.signatures = outcome.history = {kBackupNoSuchFolder, utf8ToWin1253(text)};
-            return outcome;
-        }
-    }
     // A folder that cannot be made shows up as an archive that cannot be opened.
     (void)makeSurePathExists(backupPath);
 

@@ -22,7 +22,7 @@ namespace quon {
 inline constexpr std::int16_t kBackupNoFolder = 7;     // no backup folder given
 inline constexpr std::int16_t kBackupNoDevice = 8;     // no serial number: whose files?
 inline constexpr std::int16_t kBackupNoFilesRoot = 9;  // the component names no signature-files folder
-inline constexpr std::int16_t kBackupNoSuchFolder = 10;  // a command line's backup folder does not exist
+inline constexpr std::int16_t kBackupNoSuchFolder = 10;  // the command line's backup folder does not exist
 
 struct ArchiveOutcome {
     std::int16_t code = 0;

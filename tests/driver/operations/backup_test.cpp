@@ -164,14 +164,17 @@ TEST_F(Backup, ACopyingBackupLeavesTheRegisterAmongTheRecords) {
     EXPECT_EQ(ReadWholeFile(place.registers / ftpCopyRegisterName(serial)), "00000002\r\n" + ftp + "\r\n");
 }
 
-TEST_F(Backup, AFolderWithoutFinalSeparatorIsANamePrefix) {
+// A folder named without its final separator is the same folder: the
+// archives go into it, never beside it under a name beginning with its own.
+TEST_F(Backup, AFolderWithoutFinalSeparatorIsStillTheFolder) {
     sign("one\r\n");
     writeHistory(serial, 1, "one\r\n");
-    const std::string prefix = (work.path() / "backups").string();
-    BackupOutcome out = backup(true, false, prefix);
+    const std::string named = (work.path() / "backups").string();
+    BackupOutcome out = backup(true, false, named);
     EXPECT_EQ(out.signatures.code, 0);
-    EXPECT_TRUE(fs::exists(work.path() / ("backups" + serial + "20245985.Zip")));
-    EXPECT_TRUE(fs::exists(work.path() / ("backups" + serial + "20245985History.Zip")));
+    EXPECT_TRUE(fs::exists(work.path() / "backups" / (serial + "20245985.Zip")));
+    EXPECT_TRUE(fs::exists(work.path() / "backups" / (serial + "20245985History.Zip")));
+    EXPECT_FALSE(fs::exists(work.path() / ("backups" + serial + "20245985.Zip")));
 }
 
 TEST_F(Backup, ABrokenArchiveIsReportedAndLosesNoFileEvenWhenMoving) {
