@@ -213,9 +213,12 @@ class InstallTest(unittest.TestCase):
                                  (self.app / "defaults" / name).read_bytes(), name)
             self.hand_over(drop / "document.txt", DOCUMENT)
             signatures = self.app / "SignFiles"
-            wait_for(lambda: len(list(signatures.glob("*_b.txt"))) == 1 and (out / "document.prn").exists(),
+            # The default output is the folder out/: every printout a file of its own.
+            def printed():
+                return b"".join(f.read_bytes() for f in sorted(out.glob("*.prn")))
+            wait_for(lambda: len(list(signatures.glob("*_b.txt"))) == 1 and list(out.glob("*.prn")),
                      "the document signed and printed")
-            self.assertIn("ΑΠΟΔΕΙΞΗ 7001", (out / "document.prn").read_bytes().decode("cp1253"))
+            self.assertIn("ΑΠΟΔΕΙΞΗ 7001", printed().decode("cp1253"))
 
             # A document waiting as the service stops is kept, and signed by
             # the next start.
@@ -238,7 +241,8 @@ class InstallTest(unittest.TestCase):
 
             service.start()
             wait_for(lambda: len(list(signatures.glob("*_b.txt"))) == 2, "the waiting document signed")
-            wait_for(lambda: b"7002" in (out / "document.prn").read_bytes(), "the second document printed")
+            wait_for(lambda: b"7002" in printed(), "the second document printed")
+            self.assertIn(b"7001", printed(), "the first printout is kept")
             self.assertEqual((self.app / "Param.ini").read_bytes(), changed)
             self.assertEqual(service.stop(), 0)
         except BaseException:
