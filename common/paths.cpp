@@ -5,6 +5,7 @@
 
 #include "common/codec.h"
 #include "common/number_text.h"
+#include "common/text_file.h"
 #include "common/wildcard.h"
 
 namespace quon {
@@ -16,6 +17,28 @@ fs::path appFolder() {
     if (ec) return fs::current_path(ec);
     return exe.parent_path();
 }
+
+namespace {
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+}  // namespace
+
+fs::path dataFolderOf(const fs::path& programFolder) {
+    if (const char* named = std::getenv(kDataFolderVariable); named && *named) return fs::path(named);
+    // A missing or unreadable file leaves everything beside the programs.
+    const std::string bytes = ReadWholeFile(programFolder / kDataFolderFileName);
+    for (const std::string& line : splitLines(skipByteOrderMark(bytes))) {
+        const std::string_view folder = trimBlanks(line);
+        if (folder.empty()) continue;
+        return programFolder / fs::path(folder);  // an absolute name stands as it is
+    }
+    return programFolder;
+}
+
+fs::path dataFolder() { return dataFolderOf(appFolder()); }
 
 fs::path driveRoot() {
     if (const char* drive = std::getenv("QUON_DRIVE"); drive && *drive) return fs::path(drive);

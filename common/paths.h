@@ -1,8 +1,9 @@
 #pragma once
-// Where things are. The programs and their settings files live together in
-// one folder (the App folder); paths the system writes "from the root of the
-// drive" start at the drive root; plain names resolve against the current
-// folder.
+// Where things are. The programs and the device component live in the
+// program folder; the settings files and the fiscal data in the data folder
+// (beside the programs for a portable copy, /var/lib/quon for the Debian
+// package); paths the system writes "from the root of the drive" start at the
+// drive root; plain names resolve against the current folder.
 
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,22 @@ namespace quon {
 // GetBox, which finds the component beside it) and handed down, so that tests
 // give the parts below a folder of their own.
 std::filesystem::path appFolder();
+
+// The one-line file beside the programs that names the data folder.
+inline constexpr const char* kDataFolderFileName = "data-folder";
+// The environment variable that names the data folder, over that file.
+inline constexpr const char* kDataFolderVariable = "QUON_DATA_DIR";
+
+// Where the settings files and the fiscal data of the programs in
+// `programFolder` live: the folder QUON_DATA_DIR names when it is set; else
+// the folder named by the first line of `programFolder`/data-folder that is
+// not blank (a UTF-8 byte-order mark skipped, blanks around it ignored; a
+// relative name counts from the program folder); else the program folder
+// itself, so that a copied program folder keeps everything beside the
+// programs. Every program, and the device component, finds it so.
+std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
+// dataFolderOf(appFolder()).
+std::filesystem::path dataFolder();
 
 // The current folder, or the folder named by the environment variable QUON_DRIVE.
 std::filesystem::path driveRoot();

@@ -1,9 +1,11 @@
-// The library's one exported symbol. The component's folder is the folder
-// this library was loaded from.
+// The library's one exported symbol. The component's folder is the data
+// folder of the programs beside the library: found from the folder this
+// library was loaded from, as the programs find theirs.
 #include <dlfcn.h>
 #include <filesystem>
 
 #include "common/device/ibox.h"
+#include "common/paths.h"
 #include "common/prompter.h"
 #include "component/web_update_box.h"
 
@@ -23,7 +25,7 @@ extern "C" __attribute__((visibility("default"))) quon::IBox* quondll_webupdate_
     if (interfaceVersion != quon::kBoxInterfaceVersion) return nullptr;
     static quon::NonInteractivePrompter unattended;
     try {
-        return new quon::component::WebUpdateBox(libraryFolder(), host ? *host : unattended);
+        return new quon::component::WebUpdateBox(quon::dataFolderOf(libraryFolder()), host ? *host : unattended);
     } catch (...) {
         return nullptr;  // nothing may cross into the host as an exception
     }

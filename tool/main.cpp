@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     quon::tool::ToolContext context{prompter,           [] { return quon::GetBox(); },
                                     clock,              runner,
-                                    quon::appFolder(),  std::filesystem::current_path(ec),
+                                    quon::dataFolder(), std::filesystem::current_path(ec),
                                     request.port,       request.server};
     if (quon::runsWithoutDisplay()) {
         // Nobody can use the window: it loads (what it says goes to the log)

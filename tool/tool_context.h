@@ -19,7 +19,7 @@ struct ToolContext {
     std::function<IBox*()> box;  // GetBox: nothing when the component cannot be made
     IClock& clock;
     IProcessRunner& runner;
-    std::filesystem::path appFolder;      // OtherQuon, the component, Param2.ini
+    std::filesystem::path appFolder;      // the data folder: Param2.ini
     std::filesystem::path currentFolder;  // FrmTst reads Param.ini here
     std::string port;                     // Port_ of the window
     std::string server;                   // Server_ of FrmRTC

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     quon::QtPrompter dialogs;
     quon::NonInteractivePrompter unattended;
     quon::IPrompter& prompter = quon::runsWithoutDisplay() ? static_cast<quon::IPrompter&>(unattended) : dialogs;
-    const std::filesystem::path folder = quon::appFolder();
+    const std::filesystem::path folder = quon::dataFolder();  // Param2.ini, Param3.ini
 
     // The component's messages never hold up the cycle: one device's error
     // box must not stop the other devices' turn until someone clicks.

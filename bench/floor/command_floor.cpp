@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     } else {
         // The component keeps the legal signature files as Param2.ini says,
         // as it does for the driver.
-        quon::SetBoxProperties(*box, quon::loadParam2(quon::appFolder()));
+        quon::SetBoxProperties(*box, quon::loadParam2(quon::dataFolder()));
         std::int16_t err = 0;
         std::string reply, qrData;
         box->Sign_(argv[2], argv[3], err, reply, true, qrData, false);

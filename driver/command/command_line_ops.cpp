@@ -172,7 +172,7 @@ CommandAnswer Operation::makeZReport() {
         device.SendCommand_(port, "a/", statusErr, status, true, "");
         if (statusErr == 0) {
             d_.status.setText(kDeletingHistory);
-            (void)deleteHistoryAfterZ(history, replyField(status, 3));
+            (void)deleteHistoryAfterZ(history, replyField(status, 3), nullptr, ftpCopyRegisterFolder(d_.appFolder));
         }
     }
     return answer(err, line2(reply, err != 0));

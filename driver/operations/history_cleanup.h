@@ -29,13 +29,13 @@ struct HistoryDeletion {
 // nothing: it would name every file.
 HistoryDeletion deleteHistory(const std::filesystem::path& historyFolder, const std::string& serial,
                               IProgress* progress = nullptr,
-                              const std::filesystem::path& registers = ftpCopyRegisterFolder(appFolder()));
+                              const std::filesystem::path& registers = ftpCopyRegisterFolder(dataFolder()));
 
 // The deletion after a Z: the files beginning with `serial` and those
 // beginning with "B" + `serial`, each set on its own, so that "B" files whose
 // documents are already gone do not stay behind for ever.
 HistoryDeletion deleteHistoryAfterZ(const std::filesystem::path& historyFolder, const std::string& serial,
                                     IProgress* progress = nullptr,
-                                    const std::filesystem::path& registers = ftpCopyRegisterFolder(appFolder()));
+                                    const std::filesystem::path& registers = ftpCopyRegisterFolder(dataFolder()));
 
 }  // namespace quon

@@ -28,10 +28,11 @@ struct OperationsContext {
     IProcessRunner& runner;
     const IClock& clock;
     const clsProp& prop;                  // the live settings object, handed to the component
-    std::filesystem::path appFolder;      // OtherQuon, the drive of the run-environment text
+    std::filesystem::path appFolder;      // the data folder: the drive of the run-environment text
     std::filesystem::path currentFolder;  // the "Result" file of the last command-mode run; relative component folders
     std::function<std::string()> title;   // the program's title for the boxes
     IProgress* progress = nullptr;        // long work; none: silent
+    std::filesystem::path programFolder;  // OtherQuon; empty: appFolder
 };
 
 // The program's title, for boxes that carry no title of their own.

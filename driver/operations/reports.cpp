@@ -104,7 +104,8 @@ void Reports::XReportChosen() {
 
 void Reports::FiscalMemoryReport() {
     if (!requireOnLine(ctx_)) return;
-    ctx_.runner.startDetached(ctx_.appFolder / "OtherQuon", {"fmr", ctx_.drv.Port()});
+    const auto& programs = ctx_.programFolder.empty() ? ctx_.appFolder : ctx_.programFolder;
+    ctx_.runner.startDetached(programs / "OtherQuon", {"fmr", ctx_.drv.Port()});
 }
 
 void Reports::ReSendSignatures() {

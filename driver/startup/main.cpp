@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
     quon::PosixProcessRunner runner;
     quon::InstanceLock instance(QString::fromUtf8(quon::texts::kDriverTitle));
     // A print server that stops answering fails a print after the outputs' wait.
-    quon::CupsPrinterSystem printers({}, quon::PortMap::loadDefault(quon::appFolder()).wait());
+    // The settings and the fiscal data live in the data folder; the other
+    // programs beside this one.
+    const auto data = quon::dataFolder();
+    quon::CupsPrinterSystem printers({}, quon::PortMap::loadDefault(data).wait());
     quon::QtGraphicPrinter graphicPrinter(
         [&app, &argc, argv] {
             if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
@@ -80,11 +83,12 @@ int main(int argc, char** argv) {
     const auto currentFolder = std::filesystem::current_path(ec);
     quon::AppEnvironment environment{prompter,      [] { return quon::GetBox(); },
                                      peers,         runner,
-                                     instance,      quon::appFolder(),
+                                     instance,      data,
                                      currentFolder, quon::driveRoot(),
                                      printers,      graphicPrinter,
                                      clock};
     environment.windowless = windowless;
+    environment.programFolder = quon::appFolder();
     quon::QuonDriverApp driver(std::move(environment));
 
     bool endRequested = false, looping = false;

@@ -153,7 +153,7 @@ MainWindowController::StartupEnd MainWindowController::startUp() {
         } else {
             tookSerialNumber(reply);
             setStatBox(texts::kOnLine);
-            if (!d_.peers.exists(texts::kUpdaterCaption)) d_.runner.startDetached(d_.appFolder / "quonUpdater", {});
+            if (!d_.peers.exists(texts::kUpdaterCaption)) d_.runner.startDetached(programs() / "quonUpdater", {});
         }
     }
 
@@ -247,8 +247,12 @@ void MainWindowController::endSigning() {
     if (d_.signing) d_.signing->EndSign_Click();
 }
 
+std::filesystem::path MainWindowController::programs() const {
+    return d_.programFolder.empty() ? d_.appFolder : d_.programFolder;
+}
+
 void MainWindowController::startOtherQuon(const std::vector<std::string>& args) {
-    d_.runner.startDetached(d_.appFolder / "OtherQuon", args);
+    d_.runner.startDetached(programs() / "OtherQuon", args);
 }
 
 void MainWindowController::runHeaderLines() { startOtherQuon({"header", state_.Port()}); }
@@ -269,6 +273,6 @@ void MainWindowController::runTechnicianTest() {
     d_.view.setMenuVisible(MenuItem::TechnicianTest, false);
 }
 
-void MainWindowController::runDocDesk() { d_.runner.startDetached(d_.appFolder / "docdesk", {}); }
+void MainWindowController::runDocDesk() { d_.runner.startDetached(programs() / "docdesk", {}); }
 
 }  // namespace quon

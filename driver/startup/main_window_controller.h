@@ -24,12 +24,14 @@ struct MainWindowDeps {
     IProcessRunner& runner;
     IInstanceGuard& instance;
     std::function<IBox*()> box;           // the program's device component (GetBox)
-    std::filesystem::path appFolder;      // Param.ini, the other programs
+    std::filesystem::path appFolder;      // Param.ini
     std::filesystem::path currentFolder;  // Serial.Num
     ISigningControl* signing = nullptr;   // the signing engine, once there is one
     // The parameters window without blocking, where a Param.ini that cannot
     // be read is put right.
     std::function<void()> openParameters;
+    // OtherQuon, quonUpdater and docdesk; empty: appFolder.
+    std::filesystem::path programFolder;
 };
 
 class MainWindowController {
@@ -83,6 +85,7 @@ private:
     void setStatDll(const std::string& utf8);
     void tookSerialNumber(const std::string& reply);
     void startOtherQuon(const std::vector<std::string>& args);
+    std::filesystem::path programs() const;  // where the other programs lie
     void error(const std::string& text);
     void paramReadFailed(const Status& read);
     void warning(const std::string& text);

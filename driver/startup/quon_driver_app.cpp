@@ -46,6 +46,7 @@ QuonDriverApp::Started QuonDriverApp::start(const std::string& rawCommandLine) {
     MainWindowDeps deps{env_.prompter, *window_,       env_.peers,         env_.runner, env_.instance,
                         env_.box,      env_.appFolder, env_.currentFolder, nullptr};
     deps.openParameters = [this] { openParamWindow(paramEditorDeps(), env_.printers, window_.get()); };
+    deps.programFolder = env_.programFolder;
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     DriverState& drv = controller_->state();
 
@@ -132,8 +133,12 @@ void QuonDriverApp::wireMenus() {
         const QListWidgetItem* item = w.fileList()->currentItem();
         return item && item->isSelected() ? item->text().toStdString() : std::string();
     };
-    wireReportMenus(host, OperationsContext{c.state(), env_.prompter, w, env_.box, env_.runner, env_.clock, settings_,
-                                            env_.appFolder, env_.currentFolder, [&c] { return c.applicationTitle(); }});
+    OperationsContext context{c.state(),         env_.prompter,      w,
+                              env_.box,          env_.runner,        env_.clock,
+                              settings_,         env_.appFolder,     env_.currentFolder,
+                              [&c] { return c.applicationTitle(); }};
+    context.programFolder = env_.programFolder;
+    wireReportMenus(host, context);
 }
 
 ParamEditorDeps QuonDriverApp::paramEditorDeps() {
@@ -221,6 +226,7 @@ int QuonDriverApp::runWindowlessCommand() {
     noWindows_ = std::make_unique<NoWindows>();
     MainWindowDeps deps{env_.prompter, noWindows_->main, env_.peers,         env_.runner, env_.instance,
                         env_.box,      env_.appFolder,   env_.currentFolder, nullptr};
+    deps.programFolder = env_.programFolder;
     controller_ = std::make_unique<MainWindowController>(deps, flags_);
     (void)controller_->startUp();  // a command line: the tax-settings check, then command mode
     makeEngine(noWindows_->status);

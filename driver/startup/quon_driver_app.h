@@ -43,7 +43,7 @@ struct AppEnvironment {
     IPeerRegistry& peers;
     IProcessRunner& runner;
     IInstanceGuard& instance;
-    std::filesystem::path appFolder;
+    std::filesystem::path appFolder;  // the settings and the fiscal data (the data folder)
     std::filesystem::path currentFolder;
     std::filesystem::path drive;  // the spool folder's drive
     IPrinterSystem& printers;
@@ -54,6 +54,9 @@ struct AppEnvironment {
     // A command line without a display makes no window at all (no_windows.h):
     // nobody could see one. With a display, command mode shows its windows.
     bool windowless = false;
+    // Where OtherQuon, quonUpdater and docdesk lie; empty: in appFolder (a
+    // copied program folder keeps its data beside them).
+    std::filesystem::path programFolder;
 };
 
 class QuonDriverApp {

@@ -38,6 +38,41 @@ TEST(Paths, AppFolderIsTheExecutablesFolder) {
     EXPECT_EQ(appFolder(), fs::read_symlink("/proc/self/exe").parent_path());
 }
 
+// The data folder: QUON_DATA_DIR over the data-folder file beside the
+// programs, over the program folder itself.
+TEST(Paths, DataFolderIsFoundTheSameWayByEveryProgram) {
+    struct Case {
+        const char* what;
+        const char* variable;  // nullptr: not set
+        const char* file;      // nullptr: no data-folder file
+        std::string folder;    // relative to the program folder, or absolute
+    };
+    const Case cases[] = {
+        {"no file, no variable: beside the programs", nullptr, nullptr, ""},
+        {"the package's file", nullptr, "/var/lib/quon\n", "/var/lib/quon"},
+        {"saved with a byte-order mark, CR LF", nullptr, "\xEF\xBB\xBF/srv/shop data\r\n", "/srv/shop data"},
+        {"blank lines and blanks around the name", nullptr, "\n  \t\r\n\t/var/lib/quon  \nignored\n", "/var/lib/quon"},
+        {"a relative name counts from the program folder", nullptr, "../data", "../data"},
+        {"a file of blanks only", nullptr, "\xEF\xBB\xBF \r\n\n", ""},
+        {"an empty file", nullptr, "", ""},
+        {"the variable over the file", "/tmp/quon-data", "/var/lib/quon\n", "/tmp/quon-data"},
+        {"the variable without a file", "/tmp/quon-data", nullptr, "/tmp/quon-data"},
+        {"an empty variable counts as not set", "", "/var/lib/quon\n", "/var/lib/quon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir program;
+        if (c.file) program.write(kDataFolderFileName, c.file);
+        if (c.variable) ::setenv(kDataFolderVariable, c.variable, 1);
+        else
+            ::unsetenv(kDataFolderVariable);
+        const fs::path expected = c.folder.empty() ? program.path() : program.path() / c.folder;
+        EXPECT_EQ(dataFolderOf(program.path()), expected);
+        ::unsetenv(kDataFolderVariable);
+    }
+    EXPECT_EQ(dataFolder(), appFolder()) << "the tests carry no data-folder file";
+}
+
 TEST(Paths, DriveRootIsTheCurrentFolderOrQuonDrive) {
     ::unsetenv("QUON_DRIVE");
     EXPECT_EQ(driveRoot(), fs::current_path());

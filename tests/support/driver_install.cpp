@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/paths.h"
 #include "common/text_file.h"
 #include "support/installed_driver.h"
 
@@ -33,10 +34,17 @@ std::string twoDigits(int n) {
 }  // namespace
 
 DriverInstall::DriverInstall(const fs::path& root)
-    : program_(root / "program"), drive_(root / "drive"), work_(root / "work"), runtime_(root / "runtime") {
+    : program_(root / "program"), data_(program_), drive_(root / "drive"), work_(root / "work"), runtime_(root / "runtime") {
     for (const auto& folder : {program_, drive_, work_, runtime_}) fs::create_directories(folder);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);  // as a runtime folder must be
     installDriverProgram(program_);
+}
+
+void DriverInstall::placeDataIn(const fs::path& folder) {
+    fs::create_directories(folder);
+    if (!replaceFile(program_ / kDataFolderFileName, folder.string() + "\n").ok())
+        throw std::runtime_error("cannot write the data-folder file");
+    data_ = folder;
 }
 
 void DriverInstall::writeSettings(const DriverParams& p) const {
@@ -59,13 +67,13 @@ void DriverInstall::writeSettings(const DriverParams& p) const {
     // Read only after a "fin" line with an FTP source.
     lines.push_back(p.ftpUse ? "FTP1" : "FTP0");
     lines.push_back("FTI" + twoDigits(p.ftpInterval));
-    if (!replaceFile(program_ / "Param.ini", joinCrLf(lines)).ok()) throw std::runtime_error("cannot write Param.ini");
-    if (!replaceFile(program_ / "Param2.ini", joinCrLf({"[taxEKeep]=True", "[taxConnect]=False"})).ok())
+    if (!replaceFile(data_ / "Param.ini", joinCrLf(lines)).ok()) throw std::runtime_error("cannot write Param.ini");
+    if (!replaceFile(data_ / "Param2.ini", joinCrLf({"[taxEKeep]=True", "[taxConnect]=False"})).ok())
         throw std::runtime_error("cannot write Param2.ini");
 }
 
 void DriverInstall::writePortMap(const std::string& text) const {
-    if (!replaceFile(program_ / "quonports.ini", text).ok()) throw std::runtime_error("cannot write quonports.ini");
+    if (!replaceFile(data_ / "quonports.ini", text).ok()) throw std::runtime_error("cannot write quonports.ini");
 }
 
 DriverProcess::~DriverProcess() {

@@ -30,6 +30,11 @@ public:
     // Makes the folders under `root` and puts the program and the component in.
     explicit DriverInstall(const std::filesystem::path& root);
 
+    // The settings and the fiscal data in `folder` instead of the program
+    // folder, named by a data-folder file beside the program as the package
+    // names /var/lib/quon. Call before the settings are written.
+    void placeDataIn(const std::filesystem::path& folder);
+
     // Param.ini with automatic start and errors shown in the status labels;
     // Param2.ini with the tax files kept.
     void writeSettings(const DriverParams& params) const;
@@ -37,15 +42,18 @@ public:
     void writePortMap(const std::string& text) const;
 
     const std::filesystem::path& program() const { return program_; }
+    // Where the settings files and the fiscal data lie: the program folder
+    // unless placeDataIn() named another.
+    const std::filesystem::path& data() const { return data_; }
     const std::filesystem::path& drive() const { return drive_; }
     const std::filesystem::path& work() const { return work_; }
     const std::filesystem::path& runtime() const { return runtime_; }
     std::filesystem::path spool() const { return drive_ / "BBox" / "Spool"; }
-    std::filesystem::path signatureFiles() const { return program_ / "SignFiles"; }
+    std::filesystem::path signatureFiles() const { return data_ / "SignFiles"; }
     std::filesystem::path history() const { return signatureFiles() / "History"; }
 
 private:
-    std::filesystem::path program_, drive_, work_, runtime_;
+    std::filesystem::path program_, data_, drive_, work_, runtime_;
 };
 
 // One run of the installed QuonDriver.

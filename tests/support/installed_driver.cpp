@@ -24,7 +24,7 @@ std::vector<std::string> headlessEnvironment(const fs::path& runtime, const fs::
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "QUON_DRIVE" ||
-            name == "XDG_RUNTIME_DIR")
+            name == "XDG_RUNTIME_DIR" || name == "QUON_DATA_DIR")
             continue;
         env.push_back(entry);
     }
