@@ -10,7 +10,7 @@
 namespace quon {
 
 Result<FileLock> FileLock::acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
-    UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664));
+    UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0660));
     if (!fd) return Result<FileLock>::failure(lockFile.string() + ": " + std::strerror(errno));
     return acquire(std::move(fd), lockFile, wait);
 }

@@ -37,7 +37,7 @@ bool lockWithin(int fd) {
 }
 
 UniqueFd openForAppend(const fs::path& file) {
-    return UniqueFd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644));
+    return UniqueFd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0660));
 }
 
 // The open file is still the one the name gives (no other writer renamed it).

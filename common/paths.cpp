@@ -1,7 +1,12 @@
 #include "common/paths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/codec.h"
 #include "common/number_text.h"
@@ -39,6 +44,20 @@ fs::path dataFolderOf(const fs::path& programFolder) {
 }
 
 fs::path dataFolder() { return dataFolderOf(appFolder()); }
+
+std::optional<std::string> dataFolderProblem(const fs::path& folder) {
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) == 0) return std::nullopt;
+    std::string problem = folder.string() + ": " + std::strerror(errno);
+    struct stat st {};
+    std::vector<char> buffer(4096);
+    struct group entry {}, *found = nullptr;
+    if (::stat(folder.c_str(), &st) == 0) {
+        const bool named = ::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found;
+        problem += "; the members of the group " + (named ? std::string(found->gr_name) : std::to_string(st.st_gid)) +
+                   " may use it";
+    }
+    return problem;
+}
 
 fs::path driveRoot() {
     if (const char* drive = std::getenv("QUON_DRIVE"); drive && *drive) return fs::path(drive);

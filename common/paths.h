@@ -35,6 +35,10 @@ std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
 // dataFolderOf(appFolder()).
 std::filesystem::path dataFolder();
 
+// Why this user cannot read and write in the data folder — the folder, the
+// reason, and the group whose members may — or nothing when it can.
+std::optional<std::string> dataFolderProblem(const std::filesystem::path& folder);
+
 // The current folder, or the folder named by the environment variable QUON_DRIVE.
 std::filesystem::path driveRoot();
 

@@ -8,25 +8,25 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "common/unique_fd.h"
 
 namespace quon {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr mode_t kPrivateFolder = 0700;
-constexpr mode_t kPrivateFile = 0600;
-
 Status failed(const fs::path& path, int err) { return Status::failure(path.string() + ": " + std::strerror(err)); }
 
-// Takes the group's and others' rights from a folder of this user.
-void tighten(const fs::path& folder) {
+// Takes the others' rights from a folder of this user; the group keeps its own.
+void keepOthersOut(const fs::path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-    if ((st.st_mode & 077) != 0) (void)::chmod(folder.c_str(), st.st_mode & 0700);
+    if ((st.st_mode & 007) != 0) (void)::chmod(folder.c_str(), st.st_mode & 07770);
 }
 
 }  // namespace
+
+void useShopFileModes() { ::umask(kShopUmask); }
 
 Status makePrivateFolder(const fs::path& given) {
     // "…/SignFiles/" names the folder SignFiles.
@@ -39,26 +39,41 @@ Status makePrivateFolder(const fs::path& given) {
         if (level == level.parent_path()) break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), kPrivateFolder) != 0 && errno != EEXIST) return failed(*it, errno);
+        if (::mkdir(it->c_str(), kShopFolderMode & 0777) != 0) {
+            if (errno == EEXIST) continue;  // made meanwhile by another program
+            return failed(*it, errno);
+        }
+        // mkdir() leaves the setgid bit out; the umask still counts.
+        struct stat st {};
+        if (::stat(it->c_str(), &st) == 0) (void)::chmod(it->c_str(), (st.st_mode & 0777) | S_ISGID);
     }
     if (!fs::is_directory(folder, ec)) return Status::failure(folder.string() + ": not a folder");
-    tighten(folder);
+    keepOthersOut(folder);
     return success();
 }
 
-Status replacePrivateFile(const fs::path& path, std::string_view bytes) {
-    return replaceFileWithMode(path, bytes, kPrivateFile);
-}
+Status replacePrivateFile(const fs::path& path, std::string_view bytes) { return replaceFile(path, bytes); }
 
 Status replacePrivateFile(const fs::path& path, std::initializer_list<std::string_view> pieces) {
-    return replaceFileWithMode(path, pieces, kPrivateFile);
+    return replaceFile(path, pieces);
 }
 
 Status copyPrivateFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::failure(to.string() + ": " + ec.message());
-    if (::chmod(to.c_str(), kPrivateFile) != 0) return failed(to, errno);
+    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return failed(from, errno);
+    UniqueFd out(openPrivateDescriptor(to, O_WRONLY | O_TRUNC));
+    if (out.get() < 0) return failed(to, errno);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failed(from, errno);
+        }
+        if (!writeAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)))) return failed(to, errno);
+    }
+    if (::close(out.release()) != 0) return failed(to, errno);
     return success();
 }
 
@@ -75,10 +90,7 @@ std::FILE* openPrivateFile(const fs::path& path) {
 }
 
 int openPrivateDescriptor(const fs::path& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, kPrivateFile);
-    // A file made by an older version keeps its mode through open().
-    if (fd >= 0) (void)::fchmod(fd, kPrivateFile);
-    return fd;
+    return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, static_cast<mode_t>(kShopFileMode));
 }
 
 }  // namespace quon

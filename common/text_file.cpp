@@ -32,7 +32,7 @@ bool writeAll(int fd, std::string_view bytes) {
 namespace {
 
 Status writeWithFlags(const fs::path& path, std::string_view bytes, int flags) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0660);
     if (fd < 0) return Status::failure(describe(path, errno));
     bool ok = writeAll(fd, bytes);
     int err = errno;
@@ -103,10 +103,10 @@ Status writeFile(const fs::path& path, std::string_view bytes) { return writeWit
 
 Status appendFile(const fs::path& path, std::string_view bytes) { return writeWithFlags(path, bytes, O_APPEND); }
 
-Status replaceFile(const fs::path& path, std::string_view bytes) { return replaceFileWithMode(path, {bytes}, 0644); }
+Status replaceFile(const fs::path& path, std::string_view bytes) { return replaceFileWithMode(path, {bytes}, 0660); }
 
 Status replaceFile(const fs::path& path, std::initializer_list<std::string_view> pieces) {
-    return replaceFileWithMode(path, pieces, 0644);
+    return replaceFileWithMode(path, pieces, 0660);
 }
 
 Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigned mode) {
@@ -116,13 +116,20 @@ Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigne
 namespace {
 
 // The temporary file, renamed over `path`; with `flushBytes` the bytes are on
-// the disk before the rename. The rename itself is not yet durable.
+// the disk before the rename. The rename itself is not yet durable. A file
+// that is replaced hands its mode and group on to the new one (as far as
+// this user may give that group); a new one is made with `mode`.
 Status writeAndRename(const fs::path& path, std::initializer_list<std::string_view> pieces, unsigned mode,
                       bool flushBytes) {
     fs::path temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::failure(describe(temp, errno));
+    struct stat replaced {};
+    if (::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+        (void)::fchmod(fd, replaced.st_mode & 07777);
+    }
     bool ok = true;
     for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);
     ok = ok && (!flushBytes || ::fsync(fd) == 0);
@@ -157,7 +164,7 @@ Status replaceFilesOfOneFolder(const fs::path& folder,
     Status first = success();
     bool renamed = false;
     for (const auto& [name, bytes] : files) {
-        Status written = writeAndRename(folder / name, {bytes}, 0644, true);
+        Status written = writeAndRename(folder / name, {bytes}, 0660, true);
         renamed = renamed || written.ok();
         if (!written && first) first = written;
     }
@@ -166,7 +173,7 @@ Status replaceFilesOfOneFolder(const fs::path& folder,
 }
 
 Status replaceFileUnflushed(const fs::path& path, std::string_view bytes) {
-    return writeAndRename(path, {bytes}, 0644, false);
+    return writeAndRename(path, {bytes}, 0660, false);
 }
 
 void syncFolder(const fs::path& folder) {

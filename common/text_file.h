@@ -40,7 +40,8 @@ Result<std::vector<std::string>> readLines(const std::filesystem::path& path);
 // Every line followed by CR LF.
 std::string joinCrLf(const std::vector<std::string>& lines);
 
-// Creates the file anew with exactly these bytes.
+// Creates the file anew with exactly these bytes (a new file 0660 less the
+// umask, an existing one keeps its mode).
 Status writeFile(const std::filesystem::path& path, std::string_view bytes);
 Status appendFile(const std::filesystem::path& path, std::string_view bytes);
 // Writes all of `bytes` to an open descriptor, retrying short and interrupted
@@ -53,10 +54,13 @@ void syncFolder(const std::filesystem::path& folder);
 
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
 // over `path`: a reader sees the old file or the new one, never half of one.
+// The new file keeps the mode and group of the file it replaces; a file that
+// was not there is made 0660 (less the umask).
 Status replaceFile(const std::filesystem::path& path, std::string_view bytes);
 // The same with the bytes in pieces (a header and a large body), never joined in memory.
 Status replaceFile(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
-// The same, the new file made with `mode` (before the umask); replaceFile uses 0644.
+// The same, a file that was not there made with `mode` (before the umask);
+// replaceFile uses 0660.
 Status replaceFileWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
 Status replaceFileWithMode(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
                            unsigned mode);

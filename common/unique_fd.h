@@ -23,6 +23,12 @@ public:
         return *this;
     }
     int get() const { return fd_; }
+    // Hands the descriptor over; this object no longer closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     explicit operator bool() const { return fd_ >= 0; }
 
 private:

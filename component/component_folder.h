@@ -1,10 +1,11 @@
 #pragma once
-// What the component keeps in its own folder (the folder of the library):
+// What the component keeps in its own folder (the data folder of the programs
+// beside the library, paths.h):
 //   quondll.ini           first line: the signature-files folder
 //   quonports.ini         which link each port name reaches (port_map.h)
 //   EmulatedDevice/       fiscal memory of the device hosted in-process
 //   Journal/              signings in progress, one file per port
-//   Keys/                 tax-authority keys, owner-only
+//   Keys/                 tax-authority keys, the shop's group only
 //   Uploads/              names of the tax files already sent, per device
 //   <serial>svr.dat       per-device upload record read by quonUpdater
 

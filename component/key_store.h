@@ -1,7 +1,9 @@
 #pragma once
 // The tax-authority key of each device, given through inputMinistryKey. It
-// is a secret: kept in its own file readable by the owner alone (folder 0700,
-// file 0600), never logged, never shown, never put in a message.
+// is a secret of the shop: kept in its own file that the shop's group alone
+// may read (folder 2770, file 0660, as every record of the shop), since any
+// of its staff uploads the device's files; never logged, never shown, never
+// put in a message.
 
 #include <filesystem>
 #include <optional>

@@ -138,7 +138,7 @@ Status SignJournal::keepUnwritten(const std::string& signature, long long zNumbe
                                   std::string_view document) {
     auto line = parseSignatureLine(signature);
     if (!line) return Status::failure("not a signature: " + signature);
-    if (auto made = makeSurePathExists(folder_.string() + "/"); !made) return made;
+    if (auto made = makePrivateFolder(folder_); !made) return made;
     std::string header = joinCrLf({std::string(kUnwrittenMagic), "signature=" + line->text(),
                                    "z=" + std::to_string(zNumber), "erecord=" + eRecordValue(line->serial, record),
                                    "length=" + std::to_string(document.size()), ""});

@@ -24,7 +24,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// The signature files are the shop's receipts: for the program's user alone.
+// The signature files are the shop's receipts: its group's, nobody else's.
 Status ensureFolder(const fs::path& folder) { return makePrivateFolder(folder); }
 
 }  // namespace

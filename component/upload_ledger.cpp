@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "common/wildcard.h"
 #include "component/component_folder.h"
@@ -26,7 +27,7 @@ fs::path UploadLedger::answerFile(const std::string& zFile) const {
 }
 
 Result<FileLock> UploadLedger::lock(std::chrono::milliseconds wait) const {
-    if (auto made = makeSurePathExists(folder_.string() + "/"); !made) return Result<FileLock>::failure(made.error());
+    if (auto made = makePrivateFolder(folder_); !made) return Result<FileLock>::failure(made.error());
     return FileLock::acquire(folder_ / (fileNameOf(serial_) + ".lock"), wait);
 }
 
@@ -66,12 +67,12 @@ Status UploadLedger::noteSent(const std::string& zFile) const {
     std::vector<std::string> all = std::move(*read);
     if (std::find(all.begin(), all.end(), zFile) != all.end()) return success();
     all.push_back(zFile);
-    if (auto made = makeSurePathExists(folder_.string() + "/"); !made) return made;
+    if (auto made = makePrivateFolder(folder_); !made) return made;
     return replaceFile(sentFile(), joinCrLf(all));
 }
 
 Status UploadLedger::setAside(const std::string& zFile, const std::string& answer) const {
-    if (auto made = makeSurePathExists(refusedFolder().string() + "/"); !made) return made;
+    if (auto made = makePrivateFolder(refusedFolder()); !made) return made;
     return replaceFile(answerFile(zFile), answer);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/private_files.h"
 #include "common/log.h"
 #include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
@@ -15,6 +16,8 @@
 int main(int argc, char** argv) {
     quon::setLogName("docdesk");
     quon::installQtLogFilter();
+    // What the program makes is the shop's: its group's and nobody else's.
+    quon::useShopFileModes();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

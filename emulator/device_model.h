@@ -39,7 +39,7 @@ struct DeviceSetup {
 
 class DeviceModel final : public link::IRequestHandler {
 public:
-    // Opens the fiscal memory in `folder`, creating the folder (owner-only)
+    // Opens the fiscal memory in `folder`, creating the folder (the shop's group only)
     // with a new serial number and secret on first start.
     static Result<std::shared_ptr<DeviceModel>> open(const std::filesystem::path& folder, DeviceSetup setup = {});
     ~DeviceModel() override;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/codec.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "emulator/device_time.h"
 #include "emulator/record_file.h"
@@ -92,12 +93,10 @@ bool isValidSerial(const std::string& serial) {
 Result<std::unique_ptr<FiscalMemory>> FiscalMemory::open(const fs::path& folder, const std::string& serial) {
     using R = Result<std::unique_ptr<FiscalMemory>>;
     if (!serial.empty() && !isValidSerial(serial)) return R::failure("not a serial number: " + serial);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) return R::failure(folder.string() + ": cannot make the folder");
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);  // the secret lives here
+    // The secret lives here: the shop's group alone, as its other records.
+    if (Status made = makePrivateFolder(folder); !made) return R::failure(made.error());
 
-    int lockFd = ::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int lockFd = openPrivateDescriptor(folder / ".lock", O_RDWR);
     if (lockFd < 0) return R::failure(folder.string() + ": cannot lock the fiscal memory");
     std::unique_ptr<FiscalMemory> memory(new FiscalMemory(folder, {}, {}, lockFd));
     if (!memory->lock(std::chrono::seconds(10))) return R::failure(folder.string() + ": in use");

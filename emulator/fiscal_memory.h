@@ -1,5 +1,5 @@
 #pragma once
-// The device's fiscal memory in a folder (owner-only):
+// The device's fiscal memory in a folder (the shop's group only, 2770):
 //
 //   identity.rec                serial number and secret, written once
 //   state.rec                   counters, day, clock offset, header, network

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/private_files.h"
 #include "emulator/device_model.h"
 #include "emulator/emulator_server.h"
 
@@ -31,6 +32,8 @@ int usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What the program makes is the shop's: its group's and nobody else's.
+    quon::useShopFileModes();
     std::string folder, serial, ptyLink, tcpHost = "127.0.0.1", controlPath;
     bool pty = false;
     int tcpPort = -1;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/private_files.h"
 #include "common/sha1.h"
 #include "common/text_file.h"
 
@@ -89,7 +90,7 @@ Status writeRecord(const fs::path& path, const Record& record, const std::string
 Status makeDurableFolder(const fs::path& folder) {
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return success();
-    if (!fs::create_directories(folder, ec) && ec) return Status::failure(folder.string() + ": " + ec.message());
+    if (Status made = makePrivateFolder(folder); !made) return made;
     syncFolder(folder.parent_path());
     return success();
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "common/private_files.h"
 #include "common/clock.h"
 #include "common/command_line.h"
 #include "common/device/get_box.h"
@@ -20,6 +21,8 @@
 int main(int argc, char** argv) {
     quon::setLogName(quon::tool::text::kTitle);
     quon::installQtLogFilter();
+    // What the program makes is the shop's: its group's and nobody else's.
+    quon::useShopFileModes();
     const std::string commandLine = quon::joinArguments(argc, argv);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "common/private_files.h"
 #include "common/clock.h"
 #include "common/device/get_box.h"
 #include "common/log.h"
@@ -22,6 +23,8 @@
 int main(int argc, char** argv) {
     quon::setLogName(quon::updater::text::kTitle);
     quon::installQtLogFilter();
+    // What the program makes is the shop's: its group's and nobody else's.
+    quon::useShopFileModes();
     // Started by the driver on a machine without a display it still serves.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

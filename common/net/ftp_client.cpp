@@ -169,7 +169,7 @@ int watchTransfer(void* target, curl_off_t downTotal, curl_off_t downNow, curl_o
     return 1;
 }
 
-// A name of its own beside `target`, created 0600 and open for writing.
+// A name of its own beside `target`, created 0660 and open for writing.
 Result<std::pair<fs::path, int>> createTemporaryBeside(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <grp.h>
 #include <cstdint>
 #include <fcntl.h>
 #include <openssl/crypto.h>
@@ -10,8 +12,10 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/private_files.h"
+#include "common/result.h"
 #include "common/unique_fd.h"
 
 namespace quon {
@@ -35,17 +39,20 @@ std::string neverWritten() { return std::string(kPasswordFieldSize, '\0'); }
 // The whole file, when it is a regular file that can be read; an empty text
 // for a missing one (created empty, as opening the file to read does). A
 // folder, a pipe or a device in its place is unreadable; opening never waits.
-std::optional<std::string> readRecords(const fs::path& file) {
+// A failure names the file and why.
+Result<std::string> readRecords(const fs::path& file) {
+    auto failed = [&file](const std::string& why) { return Result<std::string>::failure(file.string() + ": " + why); };
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
-        if (errno != ENOENT) return std::nullopt;
+        if (errno != ENOENT) return failed(std::strerror(errno));
         // A file that is not there holds no password, whether or not it can be made.
         const int made = openPrivateDescriptor(file, O_WRONLY | O_EXCL);
         if (made >= 0) ::close(made);
         return std::string();
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstat(fd.get(), &st) != 0) return failed(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return failed("not a file");
     std::string bytes;
     char buffer[4096];
     for (;;) {
@@ -53,11 +60,21 @@ std::optional<std::string> readRecords(const fs::path& file) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return failed(std::strerror(errno));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+// The name of the group that owns `file`, when it has one.
+std::string groupOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    std::vector<char> buffer(4096);
+    struct group entry {}, *found = nullptr;
+    if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    return found->gr_name;
 }
 
 std::string base64(const unsigned char* data, std::size_t size) {
@@ -186,6 +203,14 @@ bool checkPassword(const fs::path& appFolder, int level, std::string_view text) 
     if (!stored) return false;
     const auto typed = derive(text, stored->salt, stored->iterations);
     return typed && CRYPTO_memcmp(typed->data(), stored->hash.data(), kHashSize) == 0;
+}
+
+std::optional<std::string> passwordFileProblem(const fs::path& appFolder) {
+    const fs::path file = appFolder / kPasswordFileName;
+    auto records = readRecords(file);
+    if (records) return std::nullopt;
+    const std::string group = groupOf(file);
+    return records.error() + (group.empty() ? std::string() : " (group " + group + ")");
 }
 
 bool passwordsEmpty(const fs::path& appFolder) {

@@ -1,5 +1,5 @@
 #pragma once
-// cmb.res in the program folder: the access passwords, one record of 259
+// cmb.res in the data folder: the access passwords, one record of 259
 // bytes per level (1 the person in charge, 2 the operator): the level as a
 // signed 32-bit little-endian number, then 255 bytes.
 //
@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,13 @@ int savePassword(const std::filesystem::path& appFolder, int level, std::string_
 // and rounds and compared in constant time. False for a level without a
 // password, an unreadable file or a record that is not a hash of this kind.
 bool checkPassword(const std::filesystem::path& appFolder, int level, std::string_view text);
+
+// Why cmb.res cannot be read — the file, the reason, and the group that owns
+// it, whose members may read it — or nothing when it can be read (or is not
+// there). A password file that cannot be read opens nothing but the master
+// code; this says why, so that the user is told instead of left to believe a
+// password is set.
+std::optional<std::string> passwordFileProblem(const std::filesystem::path& appFolder);
 
 // True when neither level has a password.
 bool passwordsEmpty(const std::filesystem::path& appFolder);

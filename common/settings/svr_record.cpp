@@ -92,13 +92,13 @@ Status writeRecordTo(int fd, const fs::path& file, const SvrRecord& record) {
 }  // namespace
 
 Status writeSvrRecord(const fs::path& file, const SvrRecord& record) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0660);
     if (fd < 0) return Status::failure(file.string() + ": " + std::strerror(errno));
     return writeRecordTo(fd, file, record);
 }
 
 Result<bool> createSvrRecord(const fs::path& file, const SvrRecord& record) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
     if (fd < 0) {
         if (errno == EEXIST) return false;
         return Result<bool>::failure(file.string() + ": " + std::strerror(errno));

@@ -38,6 +38,11 @@ inline constexpr const char* kCaptionWithId = "Oδηγός ΕΑΦΔΣΣ: ";
 inline constexpr const char* kCaption = "Oδηγός ΕΑΦΔΣΣ ";
 inline constexpr const char* kNotOnLine = "H ΕΑΦΔΣΣ δεν είναι On-Line ...";
 inline constexpr const char* kComponentUnusable = "Λάθος / ασύμβατη έκδοση Quondll_webUpdate.dll";
+// A user outside the group of the data folder: followed by the folder, the
+// reason and the group to join.
+inline constexpr const char* kDataFolderUnusable =
+    "Ο φάκελος των ρυθμίσεων και των φορολογικών δεδομένων δεν είναι προσβάσιμος. Ζητήστε από τον διαχειριστή "
+    "να σας προσθέσει στην ομάδα του (sudo usermod -aG ΟΜΑΔΑ ΧΡΗΣΤΗΣ) και συνδεθείτε ξανά.\r";
 inline constexpr const char* kUpdaterCaption = "quonUpdater";
 
 }  // namespace quon::texts

@@ -10,7 +10,12 @@ namespace quon {
 bool Login::ok(int listIndex, std::string_view typed) {
     LoginOK = codeMatches(typed, loadServiceCodes(appFolder_).master) ||
               checkPassword(appFolder_, listIndex + 1, typed);
-    if (!LoginOK) prompter_.message({security_text::kWrongPassword, MsgIcon::Warning, texts::kDriverTitle});
+    if (LoginOK) return true;
+    // A password that cannot be checked is not a wrong one: the user is told why.
+    if (const auto problem = passwordFileProblem(appFolder_))
+        prompter_.message({security_text::kPasswordsUnreadable + *problem, MsgIcon::Warning, texts::kDriverTitle});
+    else
+        prompter_.message({security_text::kWrongPassword, MsgIcon::Warning, texts::kDriverTitle});
     return LoginOK;
 }
 

@@ -13,6 +13,12 @@ inline constexpr const char* kPassword = "Κωδικός";
 inline constexpr const char* kOk = "OK";
 inline constexpr const char* kCancel = "Άκυρο";
 inline constexpr const char* kWrongPassword = "Λάθος Κωδικός, Παρακαλώ εισάγετε τον σωστό κωδικό ....";
+// The passwords' file cannot be read (another user's file, no rights): only
+// the master code opens, and the user is told why, followed by the file and
+// the reason.
+inline constexpr const char* kPasswordsUnreadable =
+    "Οι κωδικοί πρόσβασης δεν διαβάζονται, μόνο ο κύριος κωδικός γίνεται δεκτός. Ο διαχειριστής ας δώσει "
+    "στην ομάδα του αρχείου δικαίωμα ανάγνωσης και εγγραφής (chmod 660) ή ας σας προσθέσει σε αυτή:\r";
 
 // The security window.
 inline constexpr const char* kSecurityTitle = "Ρυθμίσεις Ασφάλειας";

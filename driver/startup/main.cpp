@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/private_files.h"
 #include "common/command_line.h"
 #include "common/device/get_box.h"
 #include "common/display_choice.h"
@@ -39,6 +40,8 @@ void endAsked(quon::QuonDriverApp& driver, const std::string& reason) {
 
 int main(int argc, char** argv) {
     quon::installQtLogFilter();
+    // What the program makes is the shop's: its group's and nobody else's.
+    quon::useShopFileModes();
     const std::string commandLine = quon::joinArguments(argc, argv);
     // A command line is one operation answered in result files; everything
     // else starts the resident driver, whose every end is logged.
@@ -68,10 +71,24 @@ int main(int argc, char** argv) {
     quon::LocalPeerRegistry peers;
     quon::PosixProcessRunner runner;
     quon::InstanceLock instance(QString::fromUtf8(quon::texts::kDriverTitle));
-    // A print server that stops answering fails a print after the outputs' wait.
     // The settings and the fiscal data live in the data folder; the other
     // programs beside this one.
     const auto data = quon::dataFolder();
+    // A user outside the shop's group is told why nothing can be signed; a
+    // resident driver could do nothing there and ends, a command line still
+    // answers its caller.
+    const auto dataProblem = quon::dataFolderProblem(data);
+    if (dataProblem) {
+        quon::logLine("the data folder cannot be used, join its group (then log in again): " + *dataProblem);
+        if (resident) {
+            prompter.message({quon::texts::kDataFolderUnusable + *dataProblem, quon::MsgIcon::Error,
+                              quon::texts::kDriverTitle});
+            quon::logProgramEnd("the data folder cannot be used");
+            quon::logEnded(1);
+            return 1;
+        }
+    }
+    // A print server that stops answering fails a print after the outputs' wait.
     quon::CupsPrinterSystem printers({}, quon::PortMap::loadDefault(data).wait());
     quon::QtGraphicPrinter graphicPrinter(
         [&app, &argc, argv] {

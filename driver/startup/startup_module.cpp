@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/device/box_folders.h"
+#include "common/log.h"
 #include "common/settings/cls_prop.h"
 #include "common/settings/password_store.h"
 #include "common/settings/window_options.h"
@@ -36,6 +37,9 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
     WindowOptions() = {};
     flags.OptionsLoaded = loadOptions(appFolder, WindowOptions()) == 0;
     flags.SecurityOn = !passwordsEmpty(appFolder);
+    // Told at the login too; protected operations then open with the master code only.
+    if (const auto problem = passwordFileProblem(appFolder))
+        logLine("the passwords cannot be read, only the master code opens: " + *problem);
     return {flags.CommandLine.empty() ? MainOutcome::Interactive : MainOutcome::Command, flags};
 }
 

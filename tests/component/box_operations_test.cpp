@@ -243,7 +243,7 @@ TEST_F(BoxOperations, TheTaxKeyIsKeptSecret) {
     EXPECT_EQ(ReadWholeFile(keyFile), utf8ToWin1253("κλειδί-123"));
     struct stat info {};
     ASSERT_EQ(::stat(keyFile.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 077, 0u) << "owner only";
+    EXPECT_EQ(info.st_mode & 007, 0u) << "the shop's group only";
 
     prompter.type(std::nullopt);  // Cancel keeps the key
     box->inputMinistryKey("ABC12345678");

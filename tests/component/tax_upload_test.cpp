@@ -223,9 +223,9 @@ TEST_F(TaxFiles, TheKeyProvesTheBodyWithoutTravelling) {
     ASSERT_TRUE(keys.store("ABC12345678", "s3cret-key"));
     struct stat info {};
     ASSERT_EQ(::stat((folder.keyFolder() / "abc12345678.key").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_mode & 0007, 0u) << "the shop's group only";
     ASSERT_EQ(::stat(folder.keyFolder().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_mode & 02007, 02000u) << "setgid, the shop's group only";
     EXPECT_EQ(keys.load("ABC12345678"), "s3cret-key");
 
     Receiver receiver(server.path(), 200, "15");

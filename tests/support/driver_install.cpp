@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -106,9 +107,11 @@ bool DriverProcess::startWith(const std::vector<std::string>& args) {
     // threads, and a forked child may only make async-signal-safe calls.
     const std::string program = (install_.program() / "QuonDriver").string();
     const std::string log = (install_.work() / "driver.log").string();
-    const std::string work = install_.work().string();
-    std::vector<std::string> env = headlessEnvironment(install_.runtime(), install_.drive(), display_.empty());
+    const std::string work = (user_ && !user_->work.empty() ? user_->work : install_.work()).string();
+    std::vector<std::string> env =
+        headlessEnvironment(user_ ? user_->runtime : install_.runtime(), install_.drive(), display_.empty());
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
+    if (user_) env.push_back("HOME=" + user_->home.string());
     env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -126,12 +129,15 @@ bool DriverProcess::startWith(const std::vector<std::string>& args) {
         // A test that dies must not leave its driver running.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
-        if (::chdir(work.c_str()) != 0) ::_exit(127);
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (out >= 0) {
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
+        if (user_ && (::setgroups(user_->groups.size(), user_->groups.data()) != 0 || ::setgid(user_->gid) != 0 ||
+                      ::setuid(user_->uid) != 0))
+            ::_exit(126);
+        if (::chdir(work.c_str()) != 0) ::_exit(127);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -56,6 +57,17 @@ private:
     std::filesystem::path program_, data_, drive_, work_, runtime_;
 };
 
+// Another user than the test's own, for a run of the driver (the test must
+// run as root to give it): the user and group ids, the supplementary groups,
+// the runtime folder and home that user owns, and the current folder it runs
+// in (empty: the installation's).
+struct RunAs {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+    std::filesystem::path runtime, home, work;
+};
+
 // One run of the installed QuonDriver.
 class DriverProcess {
 public:
@@ -77,6 +89,8 @@ public:
                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // "NAME=value" added to the program's environment at the next start().
     void addEnvironment(std::string entry) { extraEnvironment_.push_back(std::move(entry)); }
+    // The next runs as that user; its output still goes to driver.log.
+    void runAs(RunAs user) { user_ = std::move(user); }
     // True once the driver has greeted the device and written Serial.Num.
     bool waitUntilOnLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // SIGKILL: the machine loses power, as far as the driver can tell.
@@ -94,6 +108,7 @@ private:
     const DriverInstall& install_;
     std::vector<std::string> extraEnvironment_;
     std::string display_;
+    std::optional<RunAs> user_;
     pid_t pid_ = -1;
 };
 

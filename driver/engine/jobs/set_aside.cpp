@@ -1,6 +1,7 @@
 #include "driver/engine/jobs/set_aside.h"
 
 #include "common/device/ibox.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "driver/engine/pickup/spool_folder.h"
 
@@ -19,12 +20,9 @@ fs::path setAsideFolder(const fs::path& drive) { return bboxFolder(drive) / "Set
 
 Result<fs::path> setAsideJob(const fs::path& drive, const fs::path& job) {
     const fs::path folder = setAsideFolder(drive);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Result<fs::path>::failure(folder.string() + ": " + ec.message());
     // The documents of a business are nobody else's to read.
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (ec) return Result<fs::path>::failure(folder.string() + ": " + ec.message());
+    if (Status made = makePrivateFolder(folder); !made) return Result<fs::path>::failure(made.error());
+    std::error_code ec;
 
     const std::string name = job.filename().string();
     fs::path target = folder / name;

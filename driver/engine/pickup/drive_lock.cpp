@@ -33,7 +33,7 @@ bool DriveLock::hold() {
     const fs::path file = lockFileOf(drive_);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
     if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // another user's file
     if (fd < 0) {
         refusal_ = kNoLockFile + file.string() + " (" + std::strerror(errno) + ")";

@@ -172,6 +172,12 @@ TEST(PasswordStore, AFileThatCannotBeReadLetsNoPasswordMatch) {
     EXPECT_FALSE(passwordsEmpty(app.path())) << "so the protected operations still ask";
     EXPECT_FALSE(checkPassword(app.path(), 1, std::string(255, '\xFF')));
     EXPECT_EQ(savePassword(app.path(), 1, "pw", kFew), -1);
+    const auto problem = passwordFileProblem(app.path());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->starts_with((app / "cmb.res").string() + ": not a file")) << *problem;
+    TempDir readable;
+    EXPECT_FALSE(passwordFileProblem(readable.path())) << "none there";
+    EXPECT_FALSE(passwordFileProblem(readable.path())) << "made empty";
 
     TempDir piped;  // reading never waits for a writer
     ASSERT_EQ(::mkfifo((piped / "cmb.res").c_str(), 0600), 0);

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <tuple>
 
 #include "common/codec.h"
 #include "common/device/box_settings.h"
+#include "common/private_files.h"
 #include "common/text_file.h"
 #include "component/web_update_box.h"
 #include "driver/params/param_texts.h"
@@ -123,6 +125,29 @@ TEST_F(ParamEditorTest, SavingWritesBothFilesThenTheMainWindowTakesThePort) {
     EXPECT_NE(app.read("Param.ini").find("PrN/out/a.prn\r\n"), std::string::npos);
     EXPECT_EQ(componentDir.read("quondll.ini"), "/new/SignFiles\r\n");
     EXPECT_EQ(refreshedWith, std::vector<std::string>{"com1"});
+}
+
+// Param.ini holds the FTP sources' passwords: a save never makes it readable
+// by others. A new file is the shop group's (0660, under the programs'
+// umask); one there keeps the mode the administrator gave it.
+TEST_F(ParamEditorTest, SavingNeverLetsOthersReadThePasswordsOfTheFtpSources) {
+    const mode_t previous = ::umask(022);
+    useShopFileModes();
+    ParamWindowValues v = editor().load();
+    v.params.FileIn = "ftp:host|user|secret|in|a.txt|/tmp/a.txt";
+    v.params.OutPrnNet_ = "/out/a.prn";
+    ASSERT_TRUE(editor().save(v));
+    auto modeOf = [](const fs::path& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(modeOf(app / "Param.ini"), 0660u);
+    ::chmod((app / "Param.ini").c_str(), 0640);
+    ::chmod((componentDir / "quondll.ini").c_str(), 0600);
+    ASSERT_TRUE(editor().save(v));
+    EXPECT_EQ(modeOf(app / "Param.ini"), 0640u);
+    EXPECT_EQ(modeOf(componentDir / "quondll.ini"), 0600u);
+    ::umask(previous);
 }
 
 }  // namespace

@@ -112,12 +112,23 @@ TEST_F(AccessControl, TheMasterPasswordIsASetting) {
     EXPECT_TRUE(login.ok(1, "7777"));
 }
 
-TEST_F(AccessControl, AnUnreadableCmbResOpensOnlyWithTheMasterPassword) {
+// A password that cannot be checked is never taken for a wrong one: the
+// login says that the file cannot be read, which file and why.
+TEST_F(AccessControl, AnUnreadableCmbResOpensOnlyWithTheMasterPasswordAndSaysWhy) {
     fs::create_directory(app / "cmb.res");
     const StartupFlags flags = startedFlags();
     EXPECT_TRUE(flags.SecurityOn);
     EXPECT_FALSE(mayStopSigning(flags, loginTyping("")));
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    const std::string told = prompter.texts().back();
+    EXPECT_TRUE(told.starts_with("Οι κωδικοί πρόσβασης δεν διαβάζονται")) << told;
+    EXPECT_NE(told.find((app / "cmb.res").string() + ": not a file"), std::string::npos) << told;
     EXPECT_TRUE(mayStopSigning(flags, loginTyping("58024690")));
+
+    fs::remove(app / "cmb.res");
+    ASSERT_EQ(savePassword(app.path(), kOperatorLevel, "oper", kFew), 0);
+    EXPECT_FALSE(mayStopSigning(startedFlags(), loginTyping("wrong")));
+    EXPECT_EQ(prompter.texts().back(), kWrong) << "a readable file: a wrong password is a wrong password";
 }
 
 TEST_F(AccessControl, TheServiceCodesSaveOrDeleteTheSpecialDrawing) {

@@ -187,9 +187,11 @@ protected:
     fs::path printed_ = dir_ / "out.prn";
 };
 
-// Receipts and journals are for the driver's user alone; the print file
-// follows the umask as any output does.
-TEST_F(ResidentDriver, ItsRecordsAreOwnerOnlyAndOlderFoldersAreTightened) {
+// Receipts, journals, the job log and the print file are the shop's: its
+// group may read and write them, nobody else, whatever umask the driver was
+// started with; folders are setgid so that what is made inside keeps their
+// group. Folders an older version made lose only the others' rights.
+TEST_F(ResidentDriver, ItsRecordsAreTheShopGroupsAndNobodyElses) {
     // Folders an older version made for everybody to read.
     for (const auto& folder : {install_.history(), install_.spool()}) fs::create_directories(folder);
     for (const auto& folder : {install_.signatureFiles(), install_.history(), install_.spool()})
@@ -203,15 +205,18 @@ TEST_F(ResidentDriver, ItsRecordsAreOwnerOnlyAndOlderFoldersAreTightened) {
     ASSERT_TRUE(signs(1, driver));
 
     const fs::path bbox = install_.drive() / "BBox";
-    for (const auto& folder : {install_.signatureFiles(), install_.history(), install_.program() / "Journal",
-                               bbox / "Spool", bbox / "Staging", bbox / "History", bbox / "Jobs"})
-        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    for (const auto& folder : {install_.signatureFiles(), install_.history(), bbox / "Spool"})
+        EXPECT_EQ(modeOf(folder), 0750u) << folder;
+    for (const auto& folder : {install_.program() / "Journal", install_.program() / "EmulatedDevice",
+                               bbox / "Staging", bbox / "History", bbox / "Jobs"})
+        EXPECT_EQ(modeOf(folder), 02770u) << folder;
     std::vector<fs::path> records = filesIn(install_.signatureFiles());
     for (const auto& f : filesIn(install_.history())) records.push_back(f);
     for (const auto& f : filesIn(install_.program() / "Journal")) records.push_back(f);
     EXPECT_GE(records.size(), 6u) << "_a, _b, _e, the history copy, its B file, the port lock";
-    for (const auto& file : records) EXPECT_EQ(modeOf(file), 0600u) << file;
-    EXPECT_EQ(modeOf(printed_), 0644u) << "the print file follows the umask";
+    for (const auto& file : records) EXPECT_EQ(modeOf(file), 0660u) << file;
+    EXPECT_EQ(modeOf(install_.program() / "QuonJobs.log"), 0660u);
+    EXPECT_EQ(modeOf(printed_), 0660u) << "the print file too";
     driver.stop();
 }
 

@@ -91,13 +91,13 @@ TEST_F(FtpCopies, AnFtpDocumentAndASpoolJobBothEndingInTenKeepTheirOwnOutputAndS
     const auto inHistory = listFiles(history, "*");
     EXPECT_EQ(std::set<std::string>(inHistory.begin(), inHistory.end()),
               (std::set<std::string>{spooledName, "B" + spooledName, fetchedName, "B" + fetchedName}));
-    // The register, a private file among the driver's records, was started
+    // The register, one of the shop's records (nobody else's), was started
     // by the first copy kept and lists the FTP copy only.
     const fs::path reg = ftpCopyRegisterFolder(programDir.path()) / ftpCopyRegisterName(drv.SerialNumber_);
     EXPECT_EQ(ReadWholeFile(reg), spooled + "\r\n" + fetchedName + "\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(reg.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0007, 0u);
 
     for (auto [counter, output] : {std::pair{spooled, "out16.prn"}, std::pair{fetched, "out10.prn"},
                                    std::pair{std::string("last no question"), "out10.prn"}}) {
