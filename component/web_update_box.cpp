@@ -29,6 +29,9 @@
 namespace fs = std::filesystem;
 
 namespace quon::component {
+
+const char* const kComponentVersion = QUON_VERSION_TEXT;
+
 namespace {
 
 constexpr const char* kTaxTitle = "Γ.Γ.Π.Σ";

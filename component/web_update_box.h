@@ -104,8 +104,9 @@ private:
     long uploadTimeoutMs_ = 30000;
 };
 
-// The component's version, for GetVersionInfo.
-inline constexpr const char* kComponentVersion = "1.0.0";
+// The component's version, for GetVersionInfo: the programs' one version
+// (project() in CMakeLists.txt).
+extern const char* const kComponentVersion;
 inline constexpr const char* kComponentAuthor = "QuonDriver Linux";
 
 }  // namespace quon::component
