@@ -3,9 +3,14 @@
 prefix, nothing in it pointing back into the build tree, the user unit's own
 command lines signing a document on the emulated device from the installed
 folder and ending on SIGTERM, an install over it keeping the settings, and
-the Debian package of the same build."""
+the Debian package of the same build: its contents, and (as root) its life on
+a private copy of this machine — installed over the older /opt/quon layout,
+used by two users of the group quon in turn and refused to a stranger with
+the group to join, installed again, removed and purged, the fiscal data kept
+throughout."""
 
 import argparse
+import gzip
 import os
 import re
 import shlex
@@ -27,12 +32,15 @@ USER_UNIT = "usr/lib/systemd/user/quon-driver.service"
 KIOSK_UNIT = "lib/systemd/system/quon-driver-kiosk.service"
 GENERATED = [USER_UNIT, KIOSK_UNIT, "usr/share/applications/quon-driver.desktop",
              "usr/share/applications/quon-otherquon.desktop", "usr/bin/QuonDriver"]
+DOC = "usr/share/doc/quon-driver"
+DOCS = [f"{DOC}/copyright", f"{DOC}/changelog.gz", f"{DOC}/manual-en.md", f"{DOC}/manual-el.md",
+        f"{DOC}/images/main.png"]
 EXPECTED = ([f"{PROGRAM_DIR}/{p}" for p in PROGRAMS + [COMPONENT, "quon-first-run"]] +
             [f"{PROGRAM_DIR}/defaults/Param.ini", f"{PROGRAM_DIR}/defaults/Param2.ini",
              f"{PROGRAM_DIR}/defaults/Param3.ini",
              "usr/share/icons/hicolor/scalable/apps/quon-driver.svg",
              "usr/share/icons/hicolor/scalable/apps/quon-otherquon.svg",
-             "lib/udev/rules.d/99-quon-serial.rules"] + GENERATED)
+             "lib/udev/rules.d/99-quon-serial.rules"] + GENERATED + DOCS)
 # Settings the package never installs: quon-first-run or the programs make them.
 SETTINGS = ["Param.ini", "Param2.ini", "Param3.ini", "quonports.ini"]
 DOCUMENT = "ΚΑΦΕΤΕΡΙΑ\r\nΑΠΟΔΕΙΞΗ 7001\r\nΣΥΝΟΛΟ 3,50\r\n".encode("cp1253")
@@ -175,6 +183,11 @@ class InstallTest(unittest.TestCase):
             self.assertTrue(os.access(self.app / name, os.X_OK), name)
         for name in SETTINGS:
             self.assertFalse((self.app / name).exists(), f"{name} is made at the first run, not installed")
+        self.assertFalse((self.app / "data-folder").exists(), "a portable copy keeps its data beside the programs")
+        changelog = (self.prefix / DOC / "changelog.gz").read_bytes()
+        self.assertEqual(changelog[3] & 0x08, 0, "gzip -n: no file name")
+        self.assertEqual(changelog[4:8], b"\0\0\0\0", "gzip -n: no time")
+        self.assertTrue(gzip.decompress(changelog).decode().startswith(f"quon-driver ({ARGS.version}) "))
 
         build = str(Path(ARGS.build).resolve())
         elves = list(elf_files(self.app))
@@ -211,6 +224,8 @@ class InstallTest(unittest.TestCase):
             for name in ["Param.ini", "Param2.ini", "Param3.ini"]:
                 self.assertEqual((self.app / name).read_bytes(),
                                  (self.app / "defaults" / name).read_bytes(), name)
+                # Param.ini holds the FTP sources' passwords: the shop's group, nobody else.
+                self.assertEqual((self.app / name).stat().st_mode & 0o777, 0o660, name)
             self.hand_over(drop / "document.txt", DOCUMENT)
             signatures = self.app / "SignFiles"
             # The default output is the folder out/: every printout a file of its own.
@@ -311,31 +326,194 @@ class InstallTest(unittest.TestCase):
             self.assertEqual(own, [], unit)
 
 
+def build_package(folder):
+    run(ARGS.cpack, "-G", "DEB", "--config", str(Path(ARGS.build) / "CPackConfig.cmake"), "-B", str(folder))
+    packages = list(Path(folder).glob("*.deb"))
+    assert len(packages) == 1, packages
+    return packages[0]
+
+
 @unittest.skipUnless(shutil.which("dpkg-deb") and shutil.which("dpkg-shlibdeps"), "dpkg-dev is not installed")
 class DebianPackageTest(unittest.TestCase):
     def test_package_holds_the_layout_and_no_settings(self):
         with tempfile.TemporaryDirectory(prefix="quon-deb-") as folder:
-            run(ARGS.cpack, "-G", "DEB", "--config", str(Path(ARGS.build) / "CPackConfig.cmake"), "-B", folder)
-            packages = list(Path(folder).glob("*.deb"))
-            self.assertEqual(len(packages), 1, packages)
-            listing = run("dpkg-deb", "-c", str(packages[0])).stdout
+            package = build_package(folder)
+            self.assertEqual(package.name, f"quon-driver_{ARGS.version}_amd64.deb")
+            listing = run("dpkg-deb", "-c", str(package)).stdout
             paths = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
-            for name in EXPECTED:
+            for name in EXPECTED + [f"{PROGRAM_DIR}/data-folder"]:
                 self.assertIn("/" + name, paths)
             for name in SETTINGS:
                 self.assertNotIn(f"/{PROGRAM_DIR}/{name}", paths)
-            info = run("dpkg-deb", "-I", str(packages[0])).stdout
+            self.assertFalse(any(p.startswith("/var/lib/quon") for p in paths), "the data folder is postinst's")
+            info = run("dpkg-deb", "-I", str(package)).stdout
             depends = re.search(r"^ Depends: (.*)$", info, re.M)
             self.assertIsNotNone(depends, info)
             for library in ["libqt6widgets6", "libqt6printsupport6", "libcups2", "libcurl", "libzip4",
-                            "libqrencode4", "libssl3"]:
+                            "libqrencode4", "libssl3", "adduser", "init-system-helpers"]:
                 self.assertIn(library, depends.group(1))
-            self.assertIn("postinst", info)
+            self.assertRegex(info, rf"(?m)^ Version: {re.escape(ARGS.version)}$")
+            maintainer = re.search(r"^ Maintainer: (.*)$", info, re.M).group(1)
+            self.assertRegex(maintainer, r"^[^<>]+ <[^@<>]+@[^@<>]+\.[a-z]+>$")
+            self.assertNotIn("localhost", maintainer)
+            for script in ["postinst", "prerm", "postrm"]:
+                self.assertIn(f" {script}", info)
             extracted = Path(folder) / "root"
-            run("dpkg-deb", "-x", str(packages[0]), str(extracted))
+            run("dpkg-deb", "-x", str(package), str(extracted))
             self.assertIn("ExecStart=/opt/quon/QuonDriver -h",
                           (extracted / USER_UNIT).read_text().splitlines())
             self.assertNotIn(folder, (extracted / USER_UNIT).read_text())
+            self.assertEqual((extracted / PROGRAM_DIR / "data-folder").read_text(), "/var/lib/quon\n")
+            kiosk = unit_service(extracted / KIOSK_UNIT)
+            self.assertEqual(kiosk["User"], ["quon-kiosk"])
+            for unit in [kiosk, unit_service(extracted / USER_UNIT)]:
+                self.assertEqual(unit["UMask"], ["0007"])
+                self.assertEqual(unit["NoNewPrivileges"], ["yes"])
+                self.assertEqual(unit["CapabilityBoundingSet"], [""])
+            self.assertEqual(kiosk["ReadWritePaths"], ["/var/lib/quon"])
+            self.assertEqual(kiosk["ProtectSystem"], ["strict"])
+            rules = (extracted / "lib/udev/rules.d/99-quon-serial.rules").read_text()
+            self.assertIn('SYMLINK+="quon/$env{ID_SERIAL}-$env{ID_USB_INTERFACE_NUM}"', rules)
+            if shutil.which("systemd-analyze"):
+                for unit in [KIOSK_UNIT, USER_UNIT]:
+                    result = subprocess.run(["systemd-analyze", "security", "--offline=yes", str(extracted / unit)],
+                                            capture_output=True, text=True, timeout=60)
+                    level = re.search(r"Overall exposure level for \S+: ([0-9.]+)", result.stdout)
+                    self.assertIsNotNone(level, result.stdout + result.stderr)
+                    # Kept as the README gives them: 1.7 and 3.7.
+                    self.assertLessEqual(float(level.group(1)), 1.7 if unit == KIOSK_UNIT else 3.7, unit)
+
+
+def overlay_usable():
+    if os.geteuid() != 0 or not (shutil.which("unshare") and shutil.which("dpkg") and shutil.which("setpriv")):
+        return False
+    with tempfile.TemporaryDirectory(prefix="quon-overlay-probe-") as state:
+        probe = subprocess.run([str(OVERLAY_ROOT), state, "true"], capture_output=True, timeout=60)
+        return probe.returncode == 0
+
+
+OVERLAY_ROOT = Path(__file__).resolve().parent / "overlay_root.sh"
+OLD_DATA = {  # what the /opt/quon layout left in the program folder, and a namesake already moved
+    "Param.ini": b"comcom1\r\nfinin/*.txt\r\nPrNout/\r\nIdTOld shop\r\n",
+    "quonports.ini": b"com1 = emulated\r\n",
+    "QuonJobs.log": b"2026-12-01 10:00:00 | command line | a.txt | 0 | 00000001\n",
+    "SignFiles/ABC1234567826120100010001_b.txt": b"old signature\r\n",
+    "SignFiles/History/ABC12345678000000010": b"old copy\r\n",
+    ".Result.lock": b"",
+}
+
+
+@unittest.skipUnless(shutil.which("dpkg-deb") and shutil.which("dpkg-shlibdeps"), "dpkg-dev is not installed")
+class DebianSystemTest(unittest.TestCase):
+    """The package on a private copy of this machine (overlay_root.sh)."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not overlay_usable():
+            raise unittest.SkipTest("needs root, unshare, setpriv and an overlay of / (a private copy of the machine)")
+        cls.folder = Path(tempfile.mkdtemp(prefix="quon-system-"))
+        cls.state = cls.folder / "state"
+        package = build_package(cls.folder / "deb")
+        (cls.state / "upper" / "tmp").mkdir(parents=True)
+        shutil.copy(package, cls.state / "upper" / "tmp" / "quon-driver.deb")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def root(self, *command, check=True):
+        """A command as root on the copy; its output."""
+        result = subprocess.run([str(OVERLAY_ROOT), str(self.state), *command], capture_output=True, text=True,
+                                timeout=300)
+        if check:
+            self.assertEqual(result.returncode, 0, f"{command}: {result.stdout}{result.stderr}")
+        return result.stdout + result.stderr
+
+    def as_user(self, user, script):
+        """A shell script as `user` (with the groups the copy gives it) in its home; exit code and output."""
+        runtime = f"/tmp/runtime-{user}"
+        command = (f"mkdir -p {runtime} && chown {user}: {runtime} && chmod 700 {runtime} && "
+                   f"cd /home/{user} && exec setpriv --reuid={user} --regid={user} --init-groups "
+                   f"env -i PATH=/usr/bin:/bin HOME=/home/{user} XDG_RUNTIME_DIR={runtime} "
+                   f"QT_QPA_PLATFORM=offscreen sh -c {shlex.quote(script)}")
+        result = subprocess.run([str(OVERLAY_ROOT), str(self.state), "sh", "-c", command], capture_output=True,
+                                text=True, timeout=300)
+        return result.returncode, result.stdout + result.stderr
+
+    def file(self, path):
+        return self.state / "upper" / path.lstrip("/")
+
+    def test_upgrade_from_the_opt_layout_two_users_a_stranger_reinstall_remove_and_purge(self):
+        # The older layout: everything in /opt/quon, the group's and sticky;
+        # an older kiosk unit's /var/lib/quon/drive; Param2.ini already in
+        # the data folder, so the old one must stay where it is.
+        old = ["addgroup --system quon >/dev/null", "mkdir -p /opt/quon /var/lib/quon/drive",
+               "chgrp quon /opt/quon", "chmod 3775 /opt/quon",
+               "printf 'kept\\r\\n' > /opt/quon/Param2.ini", "printf 'new\\r\\n' > /var/lib/quon/Param2.ini"]
+        for name, data in OLD_DATA.items():
+            target = f"/opt/quon/{name}"
+            old.append(f"mkdir -p {shlex.quote(str(Path(target).parent))}")
+            old.append(f"printf %s {shlex.quote(data.decode())} > {shlex.quote(target)}")
+        old.append("chmod -R go-rwx /opt/quon/SignFiles")  # a first user's 0700 folders
+        self.root("sh", "-c", " && ".join(old))
+
+        installed = self.root("dpkg", "-i", "/tmp/quon-driver.deb")
+        for name in {name.split("/")[0] for name in OLD_DATA}:
+            self.assertIn(f"moved /opt/quon/{name} -> /var/lib/quon/{name}", installed)
+        for name, data in OLD_DATA.items():
+            self.assertEqual(self.file(f"/var/lib/quon/{name}").read_bytes(), data, name)
+        self.assertIn("kept /opt/quon/Param2.ini: /var/lib/quon/Param2.ini is already there", installed)
+        self.assertIn("sudo usermod -aG quon", installed)
+        modes = self.root("stat", "-c", "%n %U:%G %a", "/var/lib/quon", "/opt/quon", "/var/lib/quon/SignFiles",
+                          "/var/lib/quon/SignFiles/History", "/var/lib/quon/Param.ini", "/opt/quon/Param2.ini")
+        self.assertEqual(modes.splitlines(), ["/var/lib/quon root:quon 2770", "/opt/quon root:root 755",
+                                              "/var/lib/quon/SignFiles root:quon 2770",
+                                              "/var/lib/quon/SignFiles/History root:quon 2770",
+                                              "/var/lib/quon/Param.ini root:quon 660",
+                                              "/opt/quon/Param2.ini root:root 644"])
+        self.assertIn("quon-kiosk:", self.root("getent", "passwd", "quon-kiosk"))
+
+        # Two users of the group in turn, and one outside it.
+        self.root("sh", "-c", "useradd -m -G quon shopa && useradd -m -G quon shopb && useradd -m stranger")
+        sign = ("printf 'RECEIPT {n}\\r\\nTOTAL 5,00\\r\\n' > inv{n}.txt && "
+                "QuonDriver 1 $HOME/inv{n}.txt 0 $HOME/inv{n}.prn 0; head -n 1 inv{n}.Out")
+        zreport = "QuonDriver 1 makezreport 0 0 0; head -n 1 MakeZRep.Out"
+        steps = [("shopa", sign.format(n=1)), ("shopb", sign.format(n=2)), ("shopa", zreport),
+                 ("shopb", sign.format(n=3)), ("shopb", zreport), ("shopa", sign.format(n=4))]
+        for user, script in steps:
+            code, output = self.as_user(user, script)
+            self.assertEqual((code, output.splitlines()[-1] if output else ""), (0, " 0 "), f"{user}: {output}")
+        listing = self.root("sh", "-c", "find /var/lib/quon -newer /var/lib/quon/quonports.ini "
+                            "-printf '%p %g %m\\n'")
+        for line in listing.splitlines():
+            path, group, mode = line.rsplit(" ", 2)
+            self.assertEqual(group, "quon", line)
+            self.assertEqual(int(mode, 8) & 0o007, 0, line)
+        jobs = self.file("/var/lib/quon/QuonJobs.log").read_text().splitlines()
+        self.assertEqual(len(jobs), 1 + 4, "the older line, then the four documents")
+
+        code, output = self.as_user("stranger", sign.format(n=5))
+        self.assertIn("Ask the administrator to add you to the group quon", output)
+        self.assertIn("the data folder cannot be used, join its group", output)
+        self.assertNotEqual(output.splitlines()[-1:], [" 0 "], output)
+
+        # An administrator's mode stays over a reinstall: the package made
+        # the folder once.
+        self.root("chmod", "2750", "/var/lib/quon")
+        self.root("dpkg", "-i", "/tmp/quon-driver.deb")
+        self.assertEqual(self.root("stat", "-c", "%a", "/var/lib/quon").strip(), "2750")
+        self.root("chmod", "2770", "/var/lib/quon")
+
+        before = self.root("sh", "-c", "cd /var/lib/quon && find . -type f | sort | xargs sha256sum")
+        removed = self.root("dpkg", "-r", "quon-driver")
+        self.assertIn("the settings and the fiscal data stay in /var/lib/quon", removed)
+        self.assertIn("deinstall ok config-files", self.root("dpkg", "-s", "quon-driver"))
+        purged = self.root("dpkg", "-P", "quon-driver")
+        self.assertIn("the settings and the fiscal data stay in /var/lib/quon", purged)
+        self.assertIn("is not installed", self.root("dpkg", "-s", "quon-driver", check=False))
+        self.assertEqual(self.root("sh", "-c", "cd /var/lib/quon && find . -type f | sort | xargs sha256sum"), before)
+        self.assertEqual(self.root("sh", "-c", "test -e /usr/bin/QuonDriver || echo gone").strip(), "gone")
+        self.assertIn("quon:", self.root("getent", "group", "quon"))
 
 
 if __name__ == "__main__":
@@ -343,5 +521,6 @@ if __name__ == "__main__":
     parser.add_argument("--build", required=True)
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
+    parser.add_argument("--version", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
