@@ -50,7 +50,8 @@ std::optional<std::string> dataFolderProblem(const fs::path& folder) {
     std::string problem = folder.string() + ": " + std::strerror(errno);
     struct stat st {};
     std::vector<char> buffer(4096);
-    struct group entry {}, *found = nullptr;
+    group entry{};
+    group* found = nullptr;
     if (::stat(folder.c_str(), &st) == 0) {
         const bool named = ::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found;
         problem += "; the members of the group " + (named ? std::string(found->gr_name) : std::to_string(st.st_gid)) +

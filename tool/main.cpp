@@ -5,12 +5,12 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "common/private_files.h"
 #include "common/clock.h"
 #include "common/command_line.h"
 #include "common/device/get_box.h"
 #include "common/log.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/process_runner.h"
 #include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
@@ -43,10 +43,9 @@ int main(int argc, char** argv) {
     quon::SystemClock clock;
     quon::PosixProcessRunner runner;
     std::error_code ec;
-    quon::tool::ToolContext context{prompter,           [] { return quon::GetBox(); },
-                                    clock,              runner,
-                                    quon::dataFolder(), std::filesystem::current_path(ec),
-                                    request.port,       request.server};
+    quon::tool::ToolContext context{
+        prompter,           [] { return quon::GetBox(); },     clock,        runner,
+        quon::dataFolder(), std::filesystem::current_path(ec), request.port, request.server};
     if (quon::runsWithoutDisplay()) {
         // Nobody can use the window: it loads (what it says goes to the log)
         // and is closed at once, so that the program never waits for a click.

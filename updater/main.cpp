@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "common/private_files.h"
 #include "common/clock.h"
 #include "common/device/get_box.h"
 #include "common/log.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/qt/local_peers.h"
 #include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"

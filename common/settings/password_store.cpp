@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <grp.h>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -72,7 +72,8 @@ std::string groupOf(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return {};
     std::vector<char> buffer(4096);
-    struct group entry {}, *found = nullptr;
+    group entry{};
+    group* found = nullptr;
     if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
     return found->gr_name;
 }

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/private_files.h"
 #include "common/command_line.h"
 #include "common/device/get_box.h"
 #include "common/display_choice.h"
 #include "common/log.h"
 #include "common/paths.h"
+#include "common/private_files.h"
 #include "common/process_runner.h"
 #include "common/qt/instance_lock.h"
 #include "common/qt/local_peers.h"
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
     if (dataProblem) {
         quon::logLine("the data folder cannot be used, join its group (then log in again): " + *dataProblem);
         if (resident) {
-            prompter.message({quon::texts::kDataFolderUnusable + *dataProblem, quon::MsgIcon::Error,
-                              quon::texts::kDriverTitle});
+            prompter.message(
+                {quon::texts::kDataFolderUnusable + *dataProblem, quon::MsgIcon::Error, quon::texts::kDriverTitle});
             quon::logProgramEnd("the data folder cannot be used");
             quon::logEnded(1);
             return 1;

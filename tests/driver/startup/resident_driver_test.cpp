@@ -207,8 +207,8 @@ TEST_F(ResidentDriver, ItsRecordsAreTheShopGroupsAndNobodyElses) {
     const fs::path bbox = install_.drive() / "BBox";
     for (const auto& folder : {install_.signatureFiles(), install_.history(), bbox / "Spool"})
         EXPECT_EQ(modeOf(folder), 0750u) << folder;
-    for (const auto& folder : {install_.program() / "Journal", install_.program() / "EmulatedDevice",
-                               bbox / "Staging", bbox / "History", bbox / "Jobs"})
+    for (const auto& folder : {install_.program() / "Journal", install_.program() / "EmulatedDevice", bbox / "Staging",
+                               bbox / "History", bbox / "Jobs"})
         EXPECT_EQ(modeOf(folder), 02770u) << folder;
     std::vector<fs::path> records = filesIn(install_.signatureFiles());
     for (const auto& f : filesIn(install_.history())) records.push_back(f);

@@ -101,8 +101,8 @@ protected:
     // As `who`, in a process of that user: the parameters window's save of
     // Param.ini with a new identity text, then a password stored for `level`
     // and the other level's checked. 0 when all of it worked.
-    int saveParametersAndPassword(const RunAs& who, const std::string& identity, int level,
-                                  const std::string& password, const std::string& otherPassword) {
+    int saveParametersAndPassword(const RunAs& who, const std::string& identity, int level, const std::string& password,
+                                  const std::string& otherPassword) {
         ForkedChild child([&](ForkedChild&) {
             if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setgid(who.gid) != 0 ||
                 ::setuid(who.uid) != 0)
@@ -166,7 +166,8 @@ TEST_F(ShopStaff, TwoUsersOfTheGroupSignTakeZSaveAndSetPasswordsInTurnAndAStrang
     outsider.work = root_ / "stranger";
     fs::create_directories(outsider.work);
     writeFile(outsider.work / "inv.txt", "RECEIPT 5\r\nTOTAL 5,00\r\n");
-    for (const fs::path& path : {outsider.work, outsider.work / "inv.txt"}) give(path, stranger.uid, stranger.gid, 0700);
+    for (const fs::path& path : {outsider.work, outsider.work / "inv.txt"})
+        give(path, stranger.uid, stranger.gid, 0700);
     DriverProcess driver(install_);
     driver.runAs(outsider);
     const std::size_t logged = readBytes(install_.work() / "driver.log").size();
