@@ -115,6 +115,15 @@ Status replaceFileWithMode(const fs::path& path, std::string_view bytes, unsigne
 
 namespace {
 
+// The mode and group of the regular file `replaced`, when there is one, given
+// to the new file open at `fd` (the group as far as this user may give it).
+void takeOverModeOf(const fs::path& replaced, int fd) {
+    struct stat st {};
+    if (::stat(replaced.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
+}
+
 // The temporary file, renamed over `path`; with `flushBytes` the bytes are on
 // the disk before the rename. The rename itself is not yet durable. A file
 // that is replaced hands its mode and group on to the new one (as far as
@@ -125,11 +134,7 @@ Status writeAndRename(const fs::path& path, std::initializer_list<std::string_vi
     temp += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return Status::failure(describe(temp, errno));
-    struct stat replaced {};
-    if (::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
-        (void)::fchmod(fd, replaced.st_mode & 07777);
-    }
+    takeOverModeOf(path, fd);
     bool ok = true;
     for (std::string_view piece : pieces) ok = ok && writeAll(fd, piece);
     ok = ok && (!flushBytes || ::fsync(fd) == 0);
@@ -157,6 +162,15 @@ Status replaceFileWithMode(const fs::path& path, std::initializer_list<std::stri
     // Make the rename itself durable.
     if (written) syncFolder(folderOf(path));
     return written;
+}
+
+Status renameOver(const fs::path& staged, const fs::path& target) {
+    const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Status::failure(describe(staged, errno));
+    takeOverModeOf(target, fd);
+    ::close(fd);
+    if (::rename(staged.c_str(), target.c_str()) != 0) return Status::failure(describe(target, errno));
+    return success();
 }
 
 Status replaceFilesOfOneFolder(const fs::path& folder,

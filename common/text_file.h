@@ -70,6 +70,10 @@ Status replaceFileWithMode(const std::filesystem::path& path, std::initializer_l
 // back. For answers that can be asked for again at no cost.
 Status replaceFileUnflushed(const std::filesystem::path& path, std::string_view bytes);
 
+// Renames a file written aside over `target`, in one step; the renamed file
+// first takes the mode and group of the file it replaces, as replaceFile's do.
+Status renameOver(const std::filesystem::path& staged, const std::filesystem::path& target);
+
 // replaceFile() for files of one folder: each is written, flushed and renamed
 // in turn, and the folder is flushed once after the last rename rather than
 // after each. Every file is tried; the first failure is returned.

@@ -1,6 +1,5 @@
 #include "updater/param3_file.h"
 
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -70,7 +69,7 @@ bool saveParam3(const fs::path& folder, const clsProp& prop) {
 bool installParam3(const fs::path& folder) {
     // A rename replaces the old file in one step, so no moment exists in which
     // Param3.ini is missing or half copied.
-    return std::rename((folder / kParam3TempName).c_str(), (folder / kParam3FileName).c_str()) == 0;
+    return renameOver(folder / kParam3TempName, folder / kParam3FileName).ok();
 }
 
 const clsProp& GetProp() { return sharedProp(); }

@@ -1,7 +1,5 @@
 #include "common/settings/cls_prop.h"
 
-#include <cstdio>
-
 #include "common/codec.h"
 #include "common/number_text.h"
 #include "common/settings/settings_lines.h"
@@ -101,7 +99,7 @@ bool saveParam2(const fs::path& folder, const clsProp& prop) {
 bool installParam2(const fs::path& folder) {
     // A rename replaces the old file in one step, so no moment exists in which
     // Param2.ini is missing or half copied.
-    return std::rename((folder / kParam2TempName).c_str(), (folder / kParam2FileName).c_str()) == 0;
+    return renameOver(folder / kParam2TempName, folder / kParam2FileName).ok();
 }
 
 const clsProp& GetProp() { return sharedProp(); }

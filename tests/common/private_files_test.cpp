@@ -93,6 +93,11 @@ TEST_F(PrivateFiles, NewFilesAreTheGroupsAndReplacedOnesKeepTheirMode) {
         {"copyPrivateFile from a 0644 file, new", 0,
          [&](const fs::path& p) { return copyPrivateFile(source, p).ok(); }},
         {"copyPrivateFile over 0640", 0640, [&](const fs::path& p) { return copyPrivateFile(source, p).ok(); }},
+        {"renameOver 0640, as the parameters II and III are saved", 0640,
+         [](const fs::path& p) {
+             const fs::path aside = p.string() + ".tmp";
+             return replaceFile(aside, "x").ok() && renameOver(aside, p).ok();
+         }},
         {"openPrivateFile, new", 0, staged},
         {"openPrivateDescriptor, new", 0, [&](const fs::path& p) { return opened(p, O_RDWR); }},
         {"openPrivateDescriptor on an old 0644 lock", 0644, [&](const fs::path& p) { return opened(p, O_RDWR); }},
@@ -109,7 +114,7 @@ TEST_F(PrivateFiles, NewFilesAreTheGroupsAndReplacedOnesKeepTheirMode) {
     }
     EXPECT_EQ(dir_.read("file11"), "receipt");
     EXPECT_EQ(dir_.read("file12"), "receipt");
-    EXPECT_EQ(dir_.read("file13"), "job");
+    EXPECT_EQ(dir_.read("file14"), "job");
     EXPECT_FALSE(copyPrivateFile(dir_ / "missing", dir_ / "never").ok());
     EXPECT_FALSE(fs::exists(dir_ / "never"));
 }
