@@ -1,6 +1,7 @@
 # Run by cmake --install (and by cpack): writes the files that name the
 # program folder by its full path, a machine's data-folder file and the
-# compressed changelog. QUON_PACKAGING_SOURCE, QUON_PROGRAM_DIR and
+# compressed changelog; OtherQuon's menu entry starts it in the data folder,
+# where it keeps Header.Box. QUON_PACKAGING_SOURCE, QUON_PROGRAM_DIR and
 # QUON_DOC_DIR are set by the install code before this script.
 string(REGEX REPLACE "/+" "/" QUON_PROGRAM_FOLDER "${CMAKE_INSTALL_PREFIX}/${QUON_PROGRAM_DIR}")
 set(QUON_LAUNCHER "${CMAKE_INSTALL_PREFIX}/usr/bin/QuonDriver")
@@ -16,23 +17,25 @@ function(quon_install_generated template destination mode)
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${mode})
 endfunction()
 
+# A machine's layout (the prefix "/", as the Debian package has it) keeps
+# its settings and fiscal data in /var/lib/quon, named by the data-folder
+# file beside the programs; a portable copy (any other prefix) keeps them
+# beside the programs and gets no such file (one written there by hand stays).
+string(REGEX REPLACE "/+$" "" quon_prefix "${CMAKE_INSTALL_PREFIX}")
+set(QUON_DATA_FOLDER "${QUON_PROGRAM_FOLDER}")
+if(quon_prefix STREQUAL "")
+  set(QUON_DATA_FOLDER "/var/lib/quon")
+  message(STATUS "Installing: ${root}/${QUON_PROGRAM_DIR}/data-folder")
+  file(INSTALL "${QUON_PACKAGING_SOURCE}/data-folder" DESTINATION "${root}/${QUON_PROGRAM_DIR}"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
+
 quon_install_generated(systemd/quon-driver.service.in usr/lib/systemd/user "")
 quon_install_generated(systemd/quon-driver-kiosk.service.in lib/systemd/system "")
 quon_install_generated(desktop/quon-driver.desktop.in usr/share/applications "")
 quon_install_generated(desktop/quon-otherquon.desktop.in usr/share/applications "")
 quon_install_generated(launcher.in usr/bin "OWNER_EXECUTE;GROUP_EXECUTE;WORLD_EXECUTE")
 file(RENAME "${root}/usr/bin/launcher" "${root}/usr/bin/QuonDriver")
-
-# A machine's layout (the prefix "/", as the Debian package has it) keeps
-# its settings and fiscal data in /var/lib/quon, named by the data-folder
-# file beside the programs; a portable copy (any other prefix) keeps them
-# beside the programs and gets no such file (one written there by hand stays).
-string(REGEX REPLACE "/+$" "" quon_prefix "${CMAKE_INSTALL_PREFIX}")
-if(quon_prefix STREQUAL "")
-  message(STATUS "Installing: ${root}/${QUON_PROGRAM_DIR}/data-folder")
-  file(INSTALL "${QUON_PACKAGING_SOURCE}/data-folder" DESTINATION "${root}/${QUON_PROGRAM_DIR}"
-       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endif()
 
 # The Debian changelog, compressed as Debian wants it: gzip -9n (no name or
 # time in the header, so the same changelog gives the same bytes).
