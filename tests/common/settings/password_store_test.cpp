@@ -99,8 +99,11 @@ TEST(PasswordStore, RecordsAreTheLevelThenTheHashPaddedWithSpaces) {
     ASSERT_EQ(savePassword(app.path(), 1, "boss", kFew), 0);
     EXPECT_EQ(record(app, 1).substr(0, 4), std::string("\x01\0\0\0", 4));
     EXPECT_EQ(record(app, 2), operatorRecord) << "storing one level leaves the other as it was";
-    EXPECT_EQ(fs::status(app / "cmb.res").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    // The shop's group reads it (every member's driver must tell whether a
+    // password is set), nobody else.
+    const fs::perms mode = fs::status(app / "cmb.res").permissions();
+    EXPECT_EQ(mode & fs::perms::others_all, fs::perms::none);
+    EXPECT_NE(mode & fs::perms::group_read, fs::perms::none);
 }
 
 TEST(PasswordStore, EachLevelChecksOnlyItsOwnPasswordExactly) {
