@@ -33,9 +33,14 @@ std::string_view trimBlanks(std::string_view text) {
 
 fs::path dataFolderOf(const fs::path& programFolder) {
     if (const char* named = std::getenv(kDataFolderVariable); named && *named) return fs::path(named);
-    // A missing or unreadable file leaves everything beside the programs.
-    const std::string bytes = ReadWholeFile(programFolder / kDataFolderFileName);
-    for (const std::string& line : splitLines(skipByteOrderMark(bytes))) {
+    // A missing file leaves everything beside the programs. One that is there
+    // but cannot be read names no folder anybody can use, so that nothing is
+    // written beside the programs by mistake and dataFolderProblem() names it.
+    const fs::path file = programFolder / kDataFolderFileName;
+    auto bytes = readFile(file);
+    std::error_code ec;
+    if (!bytes) return fs::exists(file, ec) || ec ? file : programFolder;
+    for (const std::string& line : splitLines(skipByteOrderMark(*bytes))) {
         const std::string_view folder = trimBlanks(line);
         if (folder.empty()) continue;
         return programFolder / fs::path(folder);  // an absolute name stands as it is

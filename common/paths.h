@@ -30,7 +30,10 @@ inline constexpr const char* kDataFolderVariable = "QUON_DATA_DIR";
 // not blank (a UTF-8 byte-order mark skipped, blanks around it ignored; a
 // relative name counts from the program folder); else the program folder
 // itself, so that a copied program folder keeps everything beside the
-// programs. Every program, and the device component, finds it so.
+// programs. Every program, and the device component, finds it so. A
+// data-folder file that cannot be read gives its own path, which no program
+// can use as a folder: nothing then lands beside the programs by mistake, and
+// dataFolderProblem() tells why.
 std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
 // dataFolderOf(appFolder()).
 std::filesystem::path dataFolder();

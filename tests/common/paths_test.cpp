@@ -71,6 +71,18 @@ TEST(Paths, DataFolderIsFoundTheSameWayByEveryProgram) {
         ::unsetenv(kDataFolderVariable);
     }
     EXPECT_EQ(dataFolder(), appFolder()) << "the tests carry no data-folder file";
+
+    // A data-folder that cannot be read names itself, which is no folder:
+    // the programs write nothing beside them and are told why.
+    TempDir unreadable;
+    fs::create_directory(unreadable / kDataFolderFileName);  // cannot be read as a file, even by root
+    EXPECT_EQ(dataFolderOf(unreadable.path()), unreadable / kDataFolderFileName);
+    const fs::path file = unreadable.write("a-file", "/var/lib/quon\n");
+    const auto problem = dataFolderProblem(file);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->starts_with(file.string() + ": ")) << *problem;
+    EXPECT_NE(problem->find("; the members of the group "), std::string::npos) << *problem;
+    EXPECT_FALSE(dataFolderProblem(unreadable.path()).has_value());
 }
 
 TEST(Paths, DriveRootIsTheCurrentFolderOrQuonDrive) {

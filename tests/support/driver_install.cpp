@@ -45,6 +45,8 @@ void DriverInstall::placeDataIn(const fs::path& folder) {
     fs::create_directories(folder);
     if (!replaceFile(program_ / kDataFolderFileName, folder.string() + "\n").ok())
         throw std::runtime_error("cannot write the data-folder file");
+    fs::permissions(program_ / kDataFolderFileName, fs::perms::owner_write | fs::perms::owner_read |
+                                                        fs::perms::group_read | fs::perms::others_read);  // as installed
     data_ = folder;
 }
 

@@ -85,7 +85,7 @@ protected:
     std::string sign(const RunAs& who, int n) {
         const std::string name = "inv" + std::to_string(n);
         const fs::path document = install_.work() / (name + ".txt");
-        writeFile(document, "RECEIPT " + std::to_string(n) + "\r\nTOTAL 5,00\r\n");
+        EXPECT_TRUE(writeFile(document, "RECEIPT " + std::to_string(n) + "\r\nTOTAL 5,00\r\n").ok());
         (void)::chown(document.c_str(), 0, shop_);
         (void)run(who, {"1", document.string(), "0", (install_.work() / (name + ".prn")).string(), "0"});
         const auto lines = splitLines(readBytes(install_.work() / (name + ".Out")));
@@ -165,7 +165,7 @@ TEST_F(ShopStaff, TwoUsersOfTheGroupSignTakeZSaveAndSetPasswordsInTurnAndAStrang
     RunAs outsider = stranger;
     outsider.work = root_ / "stranger";
     fs::create_directories(outsider.work);
-    writeFile(outsider.work / "inv.txt", "RECEIPT 5\r\nTOTAL 5,00\r\n");
+    ASSERT_TRUE(writeFile(outsider.work / "inv.txt", "RECEIPT 5\r\nTOTAL 5,00\r\n").ok());
     for (const fs::path& path : {outsider.work, outsider.work / "inv.txt"})
         give(path, stranger.uid, stranger.gid, 0700);
     DriverProcess driver(install_);
