@@ -9,6 +9,7 @@ set -eu
 state=$1
 shift
 mkdir -p "$state/upper" "$state/work" "$state/root"
+# shellcheck disable=SC2016  # expanded by the inner shell
 exec unshare --mount --propagation private /bin/sh -c '
     set -e
     state=$1
