@@ -34,7 +34,9 @@ TEST_F(DeviceModelTest, FreshDeviceReportsItsSerialAndEmptyCountersAndKeepsThemA
     ASSERT_TRUE(reopened);
     EXPECT_EQ((*reopened)->serialNumber(), "QBX00000042");
     EXPECT_EQ(fieldsOf((*reopened)->handle("Z/")).at(4), "00000001");
-    EXPECT_EQ(fs::status(dir / "device").permissions() & fs::perms::all, fs::perms::owner_all);
+    // The shop's group's (setgid), nobody else's.
+    EXPECT_EQ(fs::status(dir / "device").permissions() & (fs::perms::others_all | fs::perms::set_gid),
+              fs::perms::set_gid);
 }
 
 TEST_F(DeviceModelTest, ARandomSerialHasThreeLettersAndEightDigits) {

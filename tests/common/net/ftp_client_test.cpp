@@ -113,8 +113,8 @@ TEST_F(FtpClientTest, FindsAndFetchesByteExact) {
         if (c.kind == FtpLookup::Kind::Found) {
             ASSERT_TRUE(fetched) << fetched.error();
             EXPECT_EQ(local.read("saved.txt"), c.bytes);
-            EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-                      fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_all, fs::perms::none)
+                << "the shop's group's, nobody else's";
         } else {
             EXPECT_FALSE(fetched);
             EXPECT_EQ(fetched.error().find(kPassword), std::string::npos) << fetched.error();

@@ -123,8 +123,8 @@ TEST_F(FtpTlsPin, AServerNoAuthorityVouchesForIsPinnedAtFirstUseOneItVouchesForI
             EXPECT_EQ(kept.find("public-key-sha256"), std::string::npos) << kept;
             EXPECT_NE(kept.find("\ntrusted-authority\n"), std::string::npos) << kept;
         }
-        EXPECT_EQ(fs::status(pinFile(server)).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(pinFile(server)).permissions() & fs::perms::others_all, fs::perms::none)
+            << "the shop's group's, nobody else's";
         // The same server again, with the same certificate.
         exchange(server, o);
         EXPECT_EQ(pinText(server), kept);

@@ -48,7 +48,9 @@ TEST_F(EngineTest, ADocumentTooLargeToSignIsSetAsideUnreadAndTheQueueGoesOn) {
         const fs::path kept = drive / "BBox/SetAside" / huge;
         ASSERT_TRUE(fs::exists(kept)) << "set aside, kept whole";
         EXPECT_EQ(fs::file_size(kept), kMaxDocumentBytes + 1);
-        EXPECT_EQ(fs::status(drive / "BBox/SetAside").permissions(), fs::perms::owner_all);
+        // The shop's group's (setgid), nobody else's.
+        const fs::perms setAside = fs::status(drive / "BBox/SetAside").permissions();
+        EXPECT_EQ(setAside & (fs::perms::others_all | fs::perms::set_gid), fs::perms::set_gid);
         EXPECT_EQ(spooled(), std::vector<std::string>{next});
         EXPECT_EQ(totalCounter(), before) << "the device was not asked";
 

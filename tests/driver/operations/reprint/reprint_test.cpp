@@ -227,7 +227,8 @@ TEST(FtpCopyRegister, ItsStartThenOneNameALineAmongTheRecordsAndNeverACopy) {
     ASSERT_TRUE(startFtpCopyRegister(place, signature("00000007")).ok());
     ASSERT_TRUE(startFtpCopyRegister(place, signature("00000008")).ok());
     ASSERT_TRUE(registerFtpCopy(place, signature("00000009"), "ABC123456780000000912").ok());
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::others_all, fs::perms::none)
+        << "the shop's group's, nobody else's";
     // A line cut short by a crash stays on its own; the next name starts a new one.
     ASSERT_TRUE(appendFile(file, "ABC1234567800").ok());
     ASSERT_TRUE(registerFtpCopy(place, signature("00000010"), "ABC123456780000001099").ok());
