@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/private_files.h"
 #include "common/log.h"
+#include "common/private_files.h"
 #include "common/qt/qt_log_filter.h"
 #include "common/qt/qt_prompter.h"
 #include "docdesk/docdesk_texts.h"

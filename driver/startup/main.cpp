@@ -79,11 +79,12 @@ int main(int argc, char** argv) {
     // answers its caller.
     const auto dataProblem = quon::dataFolderProblem(data);
     if (dataProblem) {
-        quon::logLine("the data folder cannot be used, join its group (then log in again): " + *dataProblem);
+        quon::logLine("the data folder cannot be used, join its group (then log in again): " + *dataProblem,
+                      quon::LogLevel::Error);
         if (resident) {
             prompter.message(
                 {quon::texts::kDataFolderUnusable + *dataProblem, quon::MsgIcon::Error, quon::texts::kDriverTitle});
-            quon::logProgramEnd("the data folder cannot be used");
+            quon::logProgramEnd("the data folder cannot be used", quon::LogLevel::Error);
             quon::logEnded(1);
             return 1;
         }

@@ -133,9 +133,15 @@ void QuonDriverApp::wireMenus() {
         const QListWidgetItem* item = w.fileList()->currentItem();
         return item && item->isSelected() ? item->text().toStdString() : std::string();
     };
-    OperationsContext context{c.state(),         env_.prompter,      w,
-                              env_.box,          env_.runner,        env_.clock,
-                              settings_,         env_.appFolder,     env_.currentFolder,
+    OperationsContext context{c.state(),
+                              env_.prompter,
+                              w,
+                              env_.box,
+                              env_.runner,
+                              env_.clock,
+                              settings_,
+                              env_.appFolder,
+                              env_.currentFolder,
                               [&c] { return c.applicationTitle(); }};
     context.programFolder = env_.programFolder;
     wireReportMenus(host, context);

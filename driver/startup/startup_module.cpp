@@ -39,7 +39,7 @@ MainResult Main(const std::string& rawCommandLine, IPrompter& prompter, const st
     flags.SecurityOn = !passwordsEmpty(appFolder);
     // Told at the login too; protected operations then open with the master code only.
     if (const auto problem = passwordFileProblem(appFolder))
-        logLine("the passwords cannot be read, only the master code opens: " + *problem);
+        logLine("the passwords cannot be read, only the master code opens: " + *problem, LogLevel::Warning);
     return {flags.CommandLine.empty() ? MainOutcome::Interactive : MainOutcome::Command, flags};
 }
 

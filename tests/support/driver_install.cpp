@@ -35,7 +35,11 @@ std::string twoDigits(int n) {
 }  // namespace
 
 DriverInstall::DriverInstall(const fs::path& root)
-    : program_(root / "program"), data_(program_), drive_(root / "drive"), work_(root / "work"), runtime_(root / "runtime") {
+    : program_(root / "program"),
+      data_(program_),
+      drive_(root / "drive"),
+      work_(root / "work"),
+      runtime_(root / "runtime") {
     for (const auto& folder : {program_, drive_, work_, runtime_}) fs::create_directories(folder);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);  // as a runtime folder must be
     installDriverProgram(program_);
@@ -46,7 +50,8 @@ void DriverInstall::placeDataIn(const fs::path& folder) {
     if (!replaceFile(program_ / kDataFolderFileName, folder.string() + "\n").ok())
         throw std::runtime_error("cannot write the data-folder file");
     fs::permissions(program_ / kDataFolderFileName, fs::perms::owner_write | fs::perms::owner_read |
-                                                        fs::perms::group_read | fs::perms::others_read);  // as installed
+                                                        fs::perms::group_read |
+                                                        fs::perms::others_read);  // as installed
     data_ = folder;
 }
 
@@ -110,8 +115,8 @@ bool DriverProcess::startWith(const std::vector<std::string>& args) {
     const std::string program = (install_.program() / "QuonDriver").string();
     const std::string log = (install_.work() / "driver.log").string();
     const std::string work = (user_ && !user_->work.empty() ? user_->work : install_.work()).string();
-    std::vector<std::string> env =
-        headlessEnvironment(user_ ? user_->runtime : install_.runtime(), install_.drive(), display_.empty());
+    std::vector<std::string> env = headlessEnvironment(user_ ? user_->runtime : install_.runtime(), install_.drive(),
+                                                       display_.empty());
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
     if (user_) env.push_back("HOME=" + user_->home.string());
     env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
