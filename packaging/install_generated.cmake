@@ -25,9 +25,7 @@ string(REGEX REPLACE "/+$" "" quon_prefix "${CMAKE_INSTALL_PREFIX}")
 set(QUON_DATA_FOLDER "${QUON_PROGRAM_FOLDER}")
 if(quon_prefix STREQUAL "")
   set(QUON_DATA_FOLDER "/var/lib/quon")
-  message(STATUS "Installing: ${root}/${QUON_PROGRAM_DIR}/data-folder")
-  file(INSTALL "${QUON_PACKAGING_SOURCE}/data-folder" DESTINATION "${root}/${QUON_PROGRAM_DIR}"
-       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  quon_install_generated(data-folder "${QUON_PROGRAM_DIR}" "")
 endif()
 
 quon_install_generated(systemd/quon-driver.service.in usr/lib/systemd/user "")
