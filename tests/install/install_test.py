@@ -430,7 +430,8 @@ class DebianSystemTest(unittest.TestCase):
         return result.stdout + result.stderr
 
     def as_user(self, user, script):
-        """A shell script as `user` (with the groups the copy gives it) in its home; exit code and output."""
+        """A shell script as `user` (with the groups the copy gives it) in its home; exit code, output and
+        error output."""
         runtime = f"/tmp/runtime-{user}"
         command = (f"mkdir -p {runtime} && chown {user}: {runtime} && chmod 700 {runtime} && "
                    f"cd /home/{user} && exec setpriv --reuid={user} --regid={user} --init-groups "
@@ -438,7 +439,7 @@ class DebianSystemTest(unittest.TestCase):
                    f"QT_QPA_PLATFORM=offscreen sh -c {shlex.quote(script)}")
         result = subprocess.run([str(OVERLAY_ROOT), str(self.state), "sh", "-c", command], capture_output=True,
                                 text=True, timeout=300)
-        return result.returncode, result.stdout + result.stderr
+        return result.returncode, result.stdout, result.stderr
 
     def file(self, path):
         return self.state / "upper" / path.lstrip("/")
@@ -470,7 +471,7 @@ class DebianSystemTest(unittest.TestCase):
                                               "/var/lib/quon/SignFiles root:quon 2770",
                                               "/var/lib/quon/SignFiles/History root:quon 2770",
                                               "/var/lib/quon/Param.ini root:quon 660",
-                                              "/opt/quon/Param2.ini root:root 644"])
+                                              "/opt/quon/Param2.ini root:quon 644"])  # untouched
         self.assertIn("quon-kiosk:", self.root("getent", "passwd", "quon-kiosk"))
 
         # Two users of the group in turn, and one outside it.
@@ -481,8 +482,8 @@ class DebianSystemTest(unittest.TestCase):
         steps = [("shopa", sign.format(n=1)), ("shopb", sign.format(n=2)), ("shopa", zreport),
                  ("shopb", sign.format(n=3)), ("shopb", zreport), ("shopa", sign.format(n=4))]
         for user, script in steps:
-            code, output = self.as_user(user, script)
-            self.assertEqual((code, output.splitlines()[-1] if output else ""), (0, " 0 "), f"{user}: {output}")
+            code, output, errors = self.as_user(user, script)
+            self.assertEqual((code, output.splitlines()), (0, [" 0 "]), f"{user}: {output}{errors}")
         listing = self.root("sh", "-c", "find /var/lib/quon -newer /var/lib/quon/quonports.ini "
                             "-printf '%p %g %m\\n'")
         for line in listing.splitlines():
@@ -492,10 +493,10 @@ class DebianSystemTest(unittest.TestCase):
         jobs = self.file("/var/lib/quon/QuonJobs.log").read_text().splitlines()
         self.assertEqual(len(jobs), 1 + 4, "the older line, then the four documents")
 
-        code, output = self.as_user("stranger", sign.format(n=5))
-        self.assertIn("Ask the administrator to add you to the group quon", output)
-        self.assertIn("the data folder cannot be used, join its group", output)
-        self.assertNotEqual(output.splitlines()[-1:], [" 0 "], output)
+        code, output, errors = self.as_user("stranger", sign.format(n=5))
+        self.assertIn("Ask the administrator to add you to the group quon", errors)
+        self.assertIn("/var/lib/quon: Permission denied; the members of the group quon may use it", errors)
+        self.assertNotEqual(output.splitlines(), [" 0 "], output + errors)
 
         # An administrator's mode stays over a reinstall: the package made
         # the folder once.
