@@ -1,8 +1,9 @@
 # Run by cmake --install (and by cpack): writes the files that name the
-# program folder by its full path, a machine's data-folder file and the
-# compressed changelog; OtherQuon's menu entry starts it in the data folder,
-# where it keeps Header.Box. QUON_PACKAGING_SOURCE, QUON_PROGRAM_DIR and
-# QUON_DOC_DIR are set by the install code before this script.
+# program folder by its full path, a machine's data-folder file, and the
+# compressed changelog and manual page; OtherQuon's menu entry starts it in
+# the data folder, where it keeps Header.Box. QUON_PACKAGING_SOURCE,
+# QUON_PROGRAM_DIR, QUON_DOC_DIR and QUON_MAN_DIR are set by the install code
+# before this script.
 string(REGEX REPLACE "/+" "/" QUON_PROGRAM_FOLDER "${CMAKE_INSTALL_PREFIX}/${QUON_PROGRAM_DIR}")
 set(QUON_LAUNCHER "${CMAKE_INSTALL_PREFIX}/usr/bin/QuonDriver")
 string(REGEX REPLACE "/+" "/" QUON_LAUNCHER "${QUON_LAUNCHER}")
@@ -35,14 +36,19 @@ quon_install_generated(desktop/quon-otherquon.desktop.in usr/share/applications 
 quon_install_generated(launcher.in usr/bin "OWNER_EXECUTE;GROUP_EXECUTE;WORLD_EXECUTE")
 file(RENAME "${root}/usr/bin/launcher" "${root}/usr/bin/QuonDriver")
 
-# The Debian changelog, compressed as Debian wants it: gzip -9n (no name or
-# time in the header, so the same changelog gives the same bytes).
-set(quon_changelog "${root}/${QUON_DOC_DIR}/changelog.gz")
-message(STATUS "Installing: ${quon_changelog}")
-file(MAKE_DIRECTORY "${root}/${QUON_DOC_DIR}")
-execute_process(COMMAND gzip -9n -c "${QUON_PACKAGING_SOURCE}/debian/changelog"
-                OUTPUT_FILE "${quon_changelog}" RESULT_VARIABLE quon_gzip)
-if(NOT quon_gzip EQUAL 0)
-  message(FATAL_ERROR "gzip -9n debian/changelog failed: ${quon_gzip}")
-endif()
-file(CHMOD "${quon_changelog}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The Debian changelog and the manual page, compressed as Debian wants them:
+# gzip -9n (no name or time in the header, so the same text gives the same
+# bytes).
+function(quon_install_compressed source destination name)
+  set(target "${root}/${destination}/${name}.gz")
+  message(STATUS "Installing: ${target}")
+  file(MAKE_DIRECTORY "${root}/${destination}")
+  execute_process(COMMAND gzip -9n -c "${QUON_PACKAGING_SOURCE}/${source}"
+                  OUTPUT_FILE "${target}" RESULT_VARIABLE gzipped)
+  if(NOT gzipped EQUAL 0)
+    message(FATAL_ERROR "gzip -9n ${source} failed: ${gzipped}")
+  endif()
+  file(CHMOD "${target}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endfunction()
+quon_install_compressed(debian/changelog "${QUON_DOC_DIR}" changelog)
+quon_install_compressed(man/QuonDriver.1 "${QUON_MAN_DIR}" QuonDriver.1)

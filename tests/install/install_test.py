@@ -34,6 +34,7 @@ GENERATED = [USER_UNIT, KIOSK_UNIT, "usr/share/applications/quon-driver.desktop"
              "usr/share/applications/quon-otherquon.desktop", "usr/bin/QuonDriver"]
 DOC = "usr/share/doc/quon-driver"
 DOCS = [f"{DOC}/copyright", f"{DOC}/changelog.gz", f"{DOC}/manual-en.md", f"{DOC}/manual-el.md",
+        "usr/share/man/man1/QuonDriver.1.gz",
         f"{DOC}/images/main.png"]
 EXPECTED = ([f"{PROGRAM_DIR}/{p}" for p in PROGRAMS + [COMPONENT, "quon-first-run"]] +
             [f"{PROGRAM_DIR}/defaults/Param.ini", f"{PROGRAM_DIR}/defaults/Param2.ini",
