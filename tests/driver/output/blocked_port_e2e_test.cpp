@@ -7,18 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "common/text_file.h"
 #include "support/driver_install.h"
+#include "support/silent_server.h"
 #include "support/temp_dir.h"
 
 namespace quon::testing {
@@ -72,46 +68,6 @@ TEST(OutputBlockedPortDriver, ABlockedPrinterFailsEachPrintAndTheEngineGoesOn) {
     driver.stop();
 }
 
-// A print server on loopback that takes every connection and never answers.
-class SilentPrintServer {
-public:
-    SilentPrintServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 64) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        acceptor_ = std::thread([this] {
-            while (!stop_) {
-                pollfd waiting{listener_, POLLIN, 0};
-                if (::poll(&waiting, 1, 100) <= 0) continue;
-                int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (connection >= 0) held_.push_back(connection);
-            }
-        });
-    }
-    ~SilentPrintServer() {
-        stop_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        for (int connection : held_) ::close(connection);
-        if (listener_ >= 0) ::close(listener_);
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-    bool listening() const { return port_ != 0; }
-
-private:
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::vector<int> held_;  // only the acceptor touches it until the join
-    std::thread acceptor_;
-};
-
 // Qt asks CUPS about a graphic printer on a connection of its own, without a
 // bound: before the queue was looked up on a bounded connection first, the
 // first document held the engine for minutes.
@@ -120,8 +76,7 @@ TEST(OutputBlockedPortDriver, AGraphicPrinterOnAPrintServerThatNeverAnswersFails
     DriverInstall install(dir.path());
     const fs::path inbox = dir / "pos";
     fs::create_directories(inbox);
-    SilentPrintServer server;
-    ASSERT_TRUE(server.listening());
+    SilentServer server;
     install.writeSettings({{(inbox / "*.txt").string()}, {"WINPReceipts"}, ""});
     install.writePortMap("com1 = emulated\n");
     ASSERT_TRUE(writeFile(install.program() / "printerPorts.ini", "WAIT=1\r\n").ok());

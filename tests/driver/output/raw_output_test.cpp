@@ -14,6 +14,7 @@
 
 #include "driver/output/cups_printer_system.h"
 #include "support/fake_printers.h"
+#include "support/silent_server.h"
 #include "support/temp_dir.h"
 
 namespace quon {
@@ -271,33 +272,18 @@ TEST(OutputCupsServer, AServerThatNeverAnswersFailsTheJob) {
 
 // Each call on a silent server costs several waits; once one has, the
 // server is left alone for a while: the calls after it fail without
-// connecting (counted by the connections the listener was offered).
+// connecting (a call that connected would wait on the server, which takes
+// every connection it is offered).
 TEST(OutputCupsServer, AServerThatDidNotAnswerIsNotAskedAgainAtOnce) {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 64), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    std::vector<int> held;
-    auto connectionsOffered = [&] {
-        std::size_t before = held.size();
-        for (int c; (c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) held.push_back(c);
-        return held.size() - before;
-    };
-
-    CupsPrinterSystem silent("127.0.0.1:" + std::to_string(ntohs(address.sin_port)), std::chrono::milliseconds(300));
+    testing::SilentServer server;
+    CupsPrinterSystem silent(server.address(), std::chrono::milliseconds(300));
     EXPECT_TRUE(silent.printerNames().empty());
-    EXPECT_GT(connectionsOffered(), 0u);
+    const int offered = server.connections();
+    EXPECT_GT(offered, 0);
     EXPECT_TRUE(silent.defaultPrinter().empty());
     EXPECT_EQ(silent.rawJob("Receipts", "receipt"), kRawPrintCannotOpen);
     EXPECT_EQ(FindPrinterIndex(silent, "Receipts"), -1);
-    EXPECT_EQ(connectionsOffered(), 0u);
-    for (int c : held) ::close(c);
-    ::close(listener);
+    EXPECT_EQ(server.connections(), offered);
 }
 
 }  // namespace
